@@ -1,0 +1,104 @@
+# Helpers shared by every folder of the suite.
+#
+# The build tree lays out the suite as it is installed: one folder per program under
+# ${SUITE_ROOT}, holding the executable and its data files (voices, pictures, INI files).
+
+set(SUITE_ROOT ${CMAKE_BINARY_DIR}/suite)
+set(SUITE_SCRIPTS ${CMAKE_SOURCE_DIR}/scripts)
+
+# suite_library(<name> SOURCES ... [LIBS ...])
+# A static library whose headers are included from the repository root ("platform/gfx/picture.h").
+function(suite_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# suite_test(<name> SOURCES ... [LIBS ...] [LABELS unit|program|desktop|sound ...] [WRAPPER desktop|sound] [TIMEOUT s])
+# A GoogleTest executable run by CTest. Tests without a wrapper run on Qt's offscreen platform;
+# WRAPPER desktop runs the test under Xvfb with a window manager, WRAPPER sound with a private
+# PulseAudio server (scripts/with-<wrapper>.sh).
+function(suite_test name)
+  cmake_parse_arguments(A "" "WRAPPER;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(SUITE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(A_WRAPPER)
+    add_test(NAME ${name} COMMAND ${SUITE_SCRIPTS}/with-${A_WRAPPER}.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# suite_benchmark(<name> SOURCES ... [LIBS ...])
+function(suite_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# suite_fuzz(<name> SOURCES ... [LIBS ...] [SECONDS n] [CORPUS dir])
+# A libFuzzer target; CTest runs it for a bounded time under the label "fuzz".
+function(suite_fuzz name)
+  cmake_parse_arguments(A "" "SECONDS;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  if(NOT A_SECONDS)
+    set(A_SECONDS 20)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${work})
+  set(dirs ${work})
+  if(A_CORPUS)
+    list(APPEND dirs ${A_CORPUS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 ${dirs})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# suite_program(<id> SOURCES ... [LIBS ...])
+# One program of the suite: its executable goes to <suite>/<id>/<id>.
+function(suite_program id)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${id} ${A_SOURCES})
+  target_link_libraries(${id} PRIVATE ${A_LIBS})
+  set_target_properties(${id} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_ROOT}/${id})
+  install(TARGETS ${id} RUNTIME DESTINATION ${id})
+  set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${id})
+endfunction()
+
+# suite_program_data(<id> [SUBDIR dir] FILES ...)
+# Data files that lie beside the program (in <suite>/<id>/<dir>), in the build tree and installed.
+function(suite_program_data id)
+  cmake_parse_arguments(A "" "SUBDIR" "FILES" ${ARGN})
+  set(dest ${id})
+  if(A_SUBDIR)
+    set(dest ${id}/${A_SUBDIR})
+  endif()
+  foreach(f ${A_FILES})
+    get_filename_component(n ${f} NAME)
+    configure_file(${f} ${SUITE_ROOT}/${dest}/${n} COPYONLY)
+  endforeach()
+  install(FILES ${A_FILES} DESTINATION ${dest})
+endfunction()
