@@ -1,0 +1,47 @@
+#pragma once
+// The per-user settings store of the forms run time (GetSetting, SaveSetting, DeleteSetting)
+// and the registry-style desktop values ("Control Panel\desktop" "WallPaper", ...).
+//
+// Both live in the user's configuration folder, by default $XDG_CONFIG_HOME/pomurika (or
+// ~/.config/pomurika when XDG_CONFIG_HOME is unset or not absolute):
+//   settings/<application>.ini   one file per application: [section] key=value
+//   registry.ini                 [key path] value name=value
+// These files are ours alone, so they are UTF-8 (any path fits). A value that would not
+// survive a plain INI line (line breaks or other control characters, blanks at either end,
+// a leading '"') is written in double quotes with backslash escapes (\\ \" \n \r \t \xHH);
+// every other value is written as it is. Writes are atomic like those of the profile files.
+//
+// Names are compared case-insensitively (ASCII letters). A section, key, key path or value
+// name that cannot be a plain INI name (control characters, ']' in a section or key path,
+// '=' in a key or value name, a key starting with ';' or '[', an empty name) is never
+// stored: reads give the default, writes do nothing.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Points the store at another folder (tests, headless runs); an empty path returns to the
+// default. The folder is created on the first write.
+void SetSettingsFolder(std::filesystem::path folder);
+std::filesystem::path SettingsFolder();
+
+// The stored value, or the default when the application, section or key is absent.
+std::string GetSetting(std::string_view application, std::string_view section,
+                       std::string_view key, std::string_view defaultValue = "");
+// Stores the value; failures (no permission, full disk) are not reported.
+void SaveSetting(std::string_view application, std::string_view section, std::string_view key,
+                 std::string_view value);
+// Removes the key; nothing happens when it is absent.
+void DeleteSetting(std::string_view application, std::string_view section,
+                   std::string_view key);
+
+// A string value under a key of the current user's registry-style tree, e.g.
+// RegQueryString("Control Panel\\desktop", "TileWallPaper"); nothing when absent or unreadable.
+std::optional<std::string> RegQueryString(std::string_view keyPath, std::string_view valueName);
+// Creates the key as needed and sets the value; true when it was written.
+bool RegSetString(std::string_view keyPath, std::string_view valueName, std::string_view value);
+
+}  // namespace platform
