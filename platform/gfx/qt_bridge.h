@@ -1,0 +1,25 @@
+#pragma once
+// Conversions between the platform's gfx types and Qt's, for the other platform areas only.
+// Programs never include this header.
+
+#include <QImage>
+#include <QRegion>
+
+#include "platform/gfx/picture.h"
+#include "platform/gfx/region.h"
+
+namespace platform {
+
+// A Format_RGB32 image over the picture's own pixels (no copy); valid while the picture keeps
+// its size. Drawing through it changes the picture.
+QImage WrapImage(Picture& picture);
+// A read-only Format_RGB32 view over the picture's pixels (no copy); valid while the picture
+// keeps its size and content. Detach (copy) it before keeping it longer.
+QImage ToQImage(const Picture& picture);
+// A copy of any image as opaque 0xffRRGGBB pixels (alpha blended onto nothing: dropped).
+Picture FromQImage(const QImage& image);
+
+QRegion ToQRegion(const Region& region);
+Region FromQRegion(const QRegion& region);
+
+}  // namespace platform

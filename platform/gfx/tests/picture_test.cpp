@@ -1,0 +1,131 @@
+#include "platform/gfx/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/gfx/qt_bridge.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PictureFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("gfx_picture_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+Picture Noise(int w, int h) {
+    Picture p(w, h);
+    std::mt19937 rng(5);
+    for (auto& px : p.Pixels()) px = 0xff000000u | (rng() & 0xffffffu);
+    return p;
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Picture, ResizeKeepsContentTopLeftAndFillsNewArea) {
+    Picture p = Noise(5, 4);
+    const Picture original = p;
+    p.Resize(8, 6, RGB(1, 2, 3));
+    ASSERT_EQ(p.Width(), 8);
+    ASSERT_EQ(p.Height(), 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(p.GetPixel(x, y), x < 5 && y < 4 ? original.GetPixel(x, y) : RGB(1, 2, 3));
+    p.Resize(3, 2);
+    EXPECT_EQ(p.GetPixel(2, 1), original.GetPixel(2, 1));
+    EXPECT_FALSE(p.GetPixel(3, 0).has_value());
+    p.Resize(-1, 5);
+    EXPECT_TRUE(p.IsNull());
+    EXPECT_TRUE(p.Pixels().empty());
+}
+
+TEST(Picture, OutOfRangePixelsAreIgnored) {
+    Picture p(3, 3, kBlack);
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 3}}) {
+        EXPECT_FALSE(p.GetPixel(x, y).has_value());
+        p.SetPixel(x, y, kWhite);
+    }
+    EXPECT_TRUE(p == Picture(3, 3, kBlack));
+    p.Fill(RGB(9, 8, 7));
+    EXPECT_EQ(p.Pixels()[8], 0xff090807u);
+}
+
+TEST_F(PictureFiles, BmpIsSaved24BitAndBothFormatsRoundTripExactly) {
+    const Picture p = Noise(13, 7);  // odd width: BMP rows are padded
+    for (const char* name : {"a.bmp", "a.BMP", "a.png", "noext"}) {
+        ASSERT_TRUE(p.Save(dir_ / name)) << name;
+        const auto back = Picture::Load(dir_ / name);
+        ASSERT_TRUE(back.has_value()) << name;
+        EXPECT_TRUE(*back == p) << name;
+    }
+    const auto bmp = ReadAll(dir_ / "a.bmp");
+    ASSERT_GT(bmp.size(), 30u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[28], 24);  // bits per pixel
+    const auto png = ReadAll(dir_ / "noext");
+    ASSERT_GT(png.size(), 4u);
+    EXPECT_EQ(png[1], 'P');
+}
+
+TEST_F(PictureFiles, LoadsOtherDepthsAndAlphaAsOpaquePixels) {
+    QImage indexed(4, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(0);
+    indexed.setPixel(1, 1, 1);
+    ASSERT_TRUE(indexed.save(QString::fromStdString((dir_ / "i.bmp").string()), "BMP"));
+    const auto p = Picture::Load(dir_ / "i.bmp");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->GetPixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(p->GetPixel(1, 1), RGB(0, 0, 255));
+
+    QImage alpha(2, 1, QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(10, 20, 30, 255));
+    alpha.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(alpha.save(QString::fromStdString((dir_ / "a.png").string()), "PNG"));
+    const auto q = Picture::Load(dir_ / "a.png");
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->Pixels()[0], 0xff0a141eu);
+    EXPECT_EQ(q->Pixels()[1] >> 24, 0xffu);
+}
+
+TEST_F(PictureFiles, MissingOrDamagedFilesGiveNothing) {
+    EXPECT_FALSE(Picture::Load(dir_ / "missing.bmp").has_value());
+    EXPECT_FALSE(Picture::Load(dir_).has_value());
+    ASSERT_TRUE(Noise(20, 20).Save(dir_ / "x.bmp"));
+    auto bytes = ReadAll(dir_ / "x.bmp");
+    EXPECT_TRUE(Picture::LoadFromData(bytes).has_value());
+    EXPECT_FALSE(Picture::LoadFromData(std::span(bytes).first(40)).has_value());
+    EXPECT_FALSE(Picture::LoadFromData({}).has_value());
+    const std::uint8_t junk[] = {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_FALSE(Picture::LoadFromData(junk).has_value());
+    EXPECT_FALSE(Picture().Save(dir_ / "null.png"));
+    EXPECT_FALSE(Noise(2, 2).Save(dir_ / "no" / "such" / "folder.png"));
+}
+
+TEST(QtBridge, WrappedImageSharesThePixels) {
+    Picture p(3, 2, kBlack);
+    QImage image = WrapImage(p);
+    ASSERT_EQ(image.format(), QImage::Format_RGB32);
+    image.setPixel(2, 1, qRgb(1, 2, 3));
+    EXPECT_EQ(p.GetPixel(2, 1), RGB(1, 2, 3));
+    EXPECT_TRUE(FromQImage(ToQImage(p)) == p);
+}
+
+}  // namespace
+}  // namespace platform
