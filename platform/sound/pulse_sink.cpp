@@ -1,0 +1,270 @@
+// The live sink: one PulseAudio playback stream per sound, driven by a threaded main loop.
+//
+// Start creates and connects the stream and returns at once; the main loop's thread feeds the
+// samples as the server asks for them and, once all are written, asks the server to drain the
+// stream. The sound counts as playing until the server reports the drain complete (or the
+// stream fails, or it is stopped).
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+#include "platform/sound/sink.h"
+
+namespace platform {
+
+namespace {
+
+class PulseSink final : public SoundSink {
+public:
+    ~PulseSink() override;
+
+    static std::unique_ptr<PulseSink> Connect(std::chrono::milliseconds timeout);
+
+    SoundId Start(SharedSound sound, std::string_view channel, std::string_view name) override;
+    void Stop(SoundId id) override;
+    bool IsPlaying(SoundId id) const override;
+    void WaitUntilEnd(SoundId id) override;
+    std::string_view Kind() const override { return "pulse"; }
+
+private:
+    struct Stream {
+        PulseSink* owner = nullptr;
+        SoundId id = 0;
+        SharedSound sound;
+        pa_stream* stream = nullptr;
+        pa_operation* drain = nullptr;
+        std::size_t written = 0;
+        std::atomic<bool> playing{true};
+    };
+
+    PulseSink() = default;
+    static void OnContextState(pa_context* c, void* self);
+    static void OnStreamState(pa_stream* s, void* userdata);
+    static void OnWrite(pa_stream* s, std::size_t nbytes, void* userdata);
+    static void OnDrained(pa_stream* s, int success, void* userdata);
+    void Finish(Stream& st);            // main loop lock held
+    void Release(Stream& st);           // main loop lock held: detach and free the pa objects
+    void ReapEnded();                   // main loop lock held
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    std::map<SoundId, std::unique_ptr<Stream>> streams_;  // guarded by the main loop lock
+    SoundId next_ = 1;
+
+    mutable std::mutex endMutex_;
+    std::condition_variable ended_;
+};
+
+void PulseSink::OnContextState(pa_context*, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseSink*>(self)->loop_, 0);
+}
+
+std::unique_ptr<PulseSink> PulseSink::Connect(std::chrono::milliseconds timeout) {
+    std::unique_ptr<PulseSink> sink(new PulseSink());
+    sink->loop_ = pa_threaded_mainloop_new();
+    if (!sink->loop_) return nullptr;
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "pomurika");
+    sink->context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(sink->loop_),
+                                                  "pomurika", props);
+    pa_proplist_free(props);
+    if (!sink->context_) return nullptr;
+    pa_context_set_state_callback(sink->context_, &PulseSink::OnContextState, sink.get());
+    // Never start a server of our own: no server means the null sink.
+    if (pa_context_connect(sink->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return nullptr;
+    if (pa_threaded_mainloop_start(sink->loop_) < 0) return nullptr;
+
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    pa_threaded_mainloop_lock(sink->loop_);
+    bool ready = false;
+    for (;;) {
+        const pa_context_state_t st = pa_context_get_state(sink->context_);
+        if (st == PA_CONTEXT_READY) { ready = true; break; }
+        if (!PA_CONTEXT_IS_GOOD(st)) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        // The state callback signals on every change; poll as well, since the wait has no timeout.
+        pa_threaded_mainloop_unlock(sink->loop_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pa_threaded_mainloop_lock(sink->loop_);
+    }
+    pa_threaded_mainloop_unlock(sink->loop_);
+    if (!ready) return nullptr;  // the destructor stops the loop and frees the context
+    return sink;
+}
+
+PulseSink::~PulseSink() {
+    if (loop_) {
+        pa_threaded_mainloop_lock(loop_);
+        for (auto& [id, st] : streams_) Release(*st);
+        streams_.clear();
+        if (context_) {
+            pa_context_set_state_callback(context_, nullptr, nullptr);
+            pa_context_disconnect(context_);
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        pa_threaded_mainloop_stop(loop_);
+    }
+    if (context_) pa_context_unref(context_);
+    if (loop_) pa_threaded_mainloop_free(loop_);
+}
+
+void PulseSink::Finish(Stream& st) {
+    if (st.playing.exchange(false)) {
+        std::lock_guard lock(endMutex_);
+        ended_.notify_all();
+    }
+}
+
+void PulseSink::Release(Stream& st) {
+    if (st.drain) {
+        pa_operation_cancel(st.drain);
+        pa_operation_unref(st.drain);
+        st.drain = nullptr;
+    }
+    if (st.stream) {
+        pa_stream_set_state_callback(st.stream, nullptr, nullptr);
+        pa_stream_set_write_callback(st.stream, nullptr, nullptr);
+        pa_stream_disconnect(st.stream);
+        pa_stream_unref(st.stream);
+        st.stream = nullptr;
+    }
+    Finish(st);
+}
+
+void PulseSink::ReapEnded() {
+    for (auto it = streams_.begin(); it != streams_.end();) {
+        if (!it->second->playing) {
+            Release(*it->second);
+            it = streams_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PulseSink::OnStreamState(pa_stream* s, void* userdata) {
+    auto* st = static_cast<Stream*>(userdata);
+    const pa_stream_state_t state = pa_stream_get_state(s);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) st->owner->Finish(*st);
+}
+
+void PulseSink::OnDrained(pa_stream*, int, void* userdata) {
+    auto* st = static_cast<Stream*>(userdata);
+    if (st->drain) {
+        pa_operation_unref(st->drain);
+        st->drain = nullptr;
+    }
+    st->owner->Finish(*st);
+}
+
+void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
+    auto* st = static_cast<Stream*>(userdata);
+    const auto& samples = st->sound->samples;
+    const std::size_t left = samples.size() - st->written;
+    const std::size_t n = std::min(nbytes, left);
+    if (n > 0) {
+        if (pa_stream_write(s, samples.data() + st->written, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            st->owner->Finish(*st);
+            return;
+        }
+        st->written += n;
+    }
+    if (st->written == samples.size() && !st->drain && st->playing) {
+        pa_stream_set_write_callback(s, nullptr, nullptr);
+        st->drain = pa_stream_drain(s, &PulseSink::OnDrained, st);
+        if (!st->drain) st->owner->Finish(*st);
+    }
+}
+
+SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view name) {
+    if (!sound || sound->samples.empty()) return 0;
+    const WavFormat& f = sound->format;
+    pa_sample_spec spec{};
+    spec.format = f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    spec.rate = std::uint32_t(f.sampleRate);
+    spec.channels = std::uint8_t(f.channels);
+    if (!pa_sample_spec_valid(&spec)) return 0;
+
+    pa_threaded_mainloop_lock(loop_);
+    ReapEnded();
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
+        pa_threaded_mainloop_unlock(loop_);
+        return 0;
+    }
+    auto st = std::make_unique<Stream>();
+    st->owner = this;
+    st->id = next_++;
+    st->sound = std::move(sound);
+    const std::string title(name);
+    st->stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &spec, nullptr);
+    if (!st->stream) {
+        pa_threaded_mainloop_unlock(loop_);
+        return 0;
+    }
+    pa_stream_set_state_callback(st->stream, &PulseSink::OnStreamState, st.get());
+    pa_stream_set_write_callback(st->stream, &PulseSink::OnWrite, st.get());
+    // About 100 ms of buffer on the server: short enough that a stop is heard at once.
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(100 * 1000, &spec));
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(-1);
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(st->stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        Release(*st);
+        pa_threaded_mainloop_unlock(loop_);
+        return 0;
+    }
+    const SoundId id = st->id;
+    streams_.emplace(id, std::move(st));
+    pa_threaded_mainloop_unlock(loop_);
+    return id;
+}
+
+void PulseSink::Stop(SoundId id) {
+    pa_threaded_mainloop_lock(loop_);
+    if (auto it = streams_.find(id); it != streams_.end()) {
+        Release(*it->second);
+        streams_.erase(it);
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+bool PulseSink::IsPlaying(SoundId id) const {
+    pa_threaded_mainloop_lock(loop_);
+    auto it = streams_.find(id);
+    const bool playing = it != streams_.end() && it->second->playing;
+    pa_threaded_mainloop_unlock(loop_);
+    return playing;
+}
+
+void PulseSink::WaitUntilEnd(SoundId id) {
+    std::int64_t lengthMs = 0;
+    Stream* st = nullptr;
+    pa_threaded_mainloop_lock(loop_);
+    if (auto it = streams_.find(id); it != streams_.end()) {
+        st = it->second.get();
+        lengthMs = st->sound->DurationMs();
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    if (!st) return;
+    // The stream object stays alive while it is in the map; only this thread removes entries.
+    // A server that stops answering must not hang the program: give up well after the length.
+    std::unique_lock lock(endMutex_);
+    ended_.wait_for(lock, std::chrono::milliseconds(lengthMs + 2000), [&] { return !st->playing; });
+}
+
+}  // namespace
+
+std::unique_ptr<SoundSink> ConnectPulseSink(std::chrono::milliseconds timeout) {
+    return PulseSink::Connect(timeout);
+}
+
+}  // namespace platform

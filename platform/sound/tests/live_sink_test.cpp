@@ -1,0 +1,207 @@
+// The live sink against a real PulseAudio server (run under scripts/with-sound.sh, which starts
+// a private server with a null sink and names its monitor in SUITE_SOUND_MONITOR). What the
+// sink plays is recorded from the monitor with parec, to prove the sound came out.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "platform/sound/mci.h"
+#include "platform/sound/simple_sound.h"
+#include "platform/sound/sink.h"
+#include "platform/sound/wav.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+constexpr int kRecordRate = 8000;
+
+// Records the monitor source as 16-bit mono at 8 kHz while it lives.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const std::string& source) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            const std::string rate = "--rate=" + std::to_string(kRecordRate);
+            ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le",
+                     rate.c_str(), "--channels=1", "--latency-msec=10", (char*)nullptr);
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        fd_ = fds[0];
+        reader_ = std::thread([this] {
+            std::array<char, 4096> buf;
+            for (;;) {
+                const ssize_t n = ::read(fd_, buf.data(), buf.size());
+                if (n <= 0) break;
+                std::lock_guard lock(mutex_);
+                bytes_.insert(bytes_.end(), buf.begin(), buf.begin() + n);
+            }
+        });
+    }
+    ~MonitorRecorder() { Stop(); }
+
+    std::vector<std::int16_t> Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (reader_.joinable()) reader_.join();
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        std::lock_guard lock(mutex_);
+        std::vector<std::int16_t> samples(bytes_.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::int16_t(std::uint8_t(bytes_[2 * i]) | std::uint8_t(bytes_[2 * i + 1]) << 8);
+        return samples;
+    }
+    std::size_t BytesSoFar() {
+        std::lock_guard lock(mutex_);
+        return bytes_.size();
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::vector<char> bytes_;
+};
+
+// Milliseconds of the recording whose 10-ms level is clearly above silence.
+int LoudMs(const std::vector<std::int16_t>& samples) {
+    const std::size_t window = kRecordRate / 100;
+    int loud = 0;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        if (std::sqrt(sum / double(window)) > 1000) loud += 10;
+    }
+    return loud;
+}
+
+class LiveSinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* monitor = std::getenv("SUITE_SOUND_MONITOR");
+        if (!monitor || !std::getenv("PULSE_SERVER"))
+            GTEST_SKIP() << "run under scripts/with-sound.sh";
+        monitor_ = monitor;
+        sink_ = ConnectPulseSink(kPulseConnectTimeout);
+        ASSERT_NE(sink_, nullptr);
+        EXPECT_EQ(sink_->Kind(), "pulse");
+    }
+    void TearDown() override {
+        MciCloseAll();
+        SetSoundSink(nullptr);
+    }
+
+    // Starts the recorder and waits until it delivers data.
+    std::unique_ptr<MonitorRecorder> Record() {
+        auto rec = std::make_unique<MonitorRecorder>(monitor_);
+        const auto until = Steady::now() + 3s;
+        while (rec->BytesSoFar() == 0 && Steady::now() < until) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(100ms);
+        return rec;
+    }
+
+    static SharedSound Tone(std::int64_t ms, WavFormat f = {1, 22050, 16}) {
+        return std::make_shared<const WavSound>(MakeTone(f, 440, ms));
+    }
+
+    std::string monitor_;
+    std::unique_ptr<SoundSink> sink_;
+};
+
+TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
+    for (WavFormat f : {WavFormat{1, 22050, 16}, WavFormat{2, 44100, 16}, WavFormat{1, 11025, 8}}) {
+        SCOPED_TRACE(testing::Message() << f.channels << "ch " << f.sampleRate << " " << f.bitsPerSample);
+        auto rec = Record();
+        const auto start = Steady::now();
+        const SoundId id = sink_->Start(Tone(1000, f), "test", "tone");
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(sink_->IsPlaying(id));
+        sink_->WaitUntilEnd(id);
+        const auto took = Steady::now() - start;
+        EXPECT_FALSE(sink_->IsPlaying(id));
+        EXPECT_GE(took, 900ms);
+        EXPECT_LE(took, 1600ms);
+        std::this_thread::sleep_for(300ms);
+        const int loud = LoudMs(rec->Stop());
+        EXPECT_GE(loud, 900);
+        EXPECT_LE(loud, 1150);
+    }
+}
+
+TEST_F(LiveSinkTest, StopCutsTheSoundAndOthersGoOn) {
+    auto rec = Record();
+    const SoundId longOne = sink_->Start(Tone(3000), "one", "long");
+    const SoundId other = sink_->Start(Tone(600), "two", "short");
+    std::this_thread::sleep_for(300ms);
+    sink_->Stop(longOne);
+    EXPECT_FALSE(sink_->IsPlaying(longOne));
+    EXPECT_TRUE(sink_->IsPlaying(other));
+    sink_->WaitUntilEnd(other);
+    std::this_thread::sleep_for(300ms);
+    const int loud = LoudMs(rec->Stop());
+    EXPECT_GE(loud, 500);
+    EXPECT_LE(loud, 900);  // not the 3 s of the cut sound
+}
+
+TEST_F(LiveSinkTest, CommandInterfaceAndSimpleCallUseTheLiveSink) {
+    SetSoundSink(sink_.get());
+    const auto dir = std::filesystem::temp_directory_path() / ("live-sound-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = (dir / "0517.wav").string();
+    {
+        const auto bytes = EncodeWav(MakeTone({1, 22050, 16}, 440, 700));
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::array<char, 256> reply{};
+    auto rec = Record();
+    const auto start = Steady::now();
+    ASSERT_EQ(mciSendString("open \"" + file + "\" type waveaudio alias wavefiles", reply), kMciOk);
+    ASSERT_EQ(mciSendString("play wavefiles", reply), kMciOk);
+    std::string mode;
+    do {
+        ASSERT_EQ(mciSendString("status wavefiles mode", reply), kMciOk);
+        mode = MciReplyText(reply);
+        std::this_thread::sleep_for(5ms);
+    } while (mode == "playing" && Steady::now() - start < 3s);
+    EXPECT_EQ(mode, "stopped");
+    EXPECT_GE(Steady::now() - start, 600ms);
+    EXPECT_EQ(mciSendString("close wavefiles", reply), kMciOk);
+
+    const auto syncStart = Steady::now();
+    EXPECT_TRUE(sndPlaySound(file, kSndSync));
+    EXPECT_GE(Steady::now() - syncStart, 600ms);
+    std::this_thread::sleep_for(300ms);
+    const int loud = LoudMs(rec->Stop());
+    EXPECT_GE(loud, 1250);
+    EXPECT_LE(loud, 1550);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace platform
