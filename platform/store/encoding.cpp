@@ -75,14 +75,6 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 
 }  // namespace
 
-bool IsCp932LeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool IsCp932TrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
 std::size_t Cp932CharLength(std::string_view text, std::size_t at) {
     if (at + 1 < text.size() && IsCp932LeadByte(static_cast<unsigned char>(text[at])) &&
         IsCp932TrailByte(static_cast<unsigned char>(text[at + 1])))

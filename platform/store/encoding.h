@@ -15,9 +15,13 @@ std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
 // True for a byte that starts a double-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
-bool IsCp932LeadByte(unsigned char byte);
+inline bool IsCp932LeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 // True for a byte that may follow a lead byte (0x40-0x7E, 0x80-0xFC).
-bool IsCp932TrailByte(unsigned char byte);
+inline bool IsCp932TrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
 // The length in bytes (1 or 2) of the CP932 character that starts at text[at]. A lead byte
 // pairs with the next byte only when that is a trail byte; a lone lead byte counts as one.
 std::size_t Cp932CharLength(std::string_view text, std::size_t at);

@@ -23,8 +23,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
     FileContents contents = ReadWholeFile(file);
     if (contents.status == ReadStatus::Ok) {
-        IniFile ini = IniFile::Parse(contents.bytes, TextEncoding::Cp932);
-        if (std::optional<std::string_view> value = ini.Get(ToFile(section), ToFile(key)))
+        if (std::optional<std::string_view> value =
+                IniFile::Find(contents.bytes, ToFile(section), ToFile(key), TextEncoding::Cp932))
             return Cp932ToUtf8(Cp932Cut(UpToNul(*value), room));
     }
 

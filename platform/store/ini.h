@@ -25,7 +25,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 // Writes "key=value" into the section, creating the file and the section as needed.
 //  - value nullopt: removes the key; the section's header stays, even when it is left empty.
-//  - key nullopt: removes the whole section (the value is not used).
+//  - key nullopt: removes the whole section, every copy of it (the value is not used).
 // Text that CP932 cannot represent is written as '?'. Returns false, changing nothing, when
 // the file cannot be written (read-only file or folder, missing folder, unreadable file).
 // Removing what is not there changes nothing and returns true when the file is writable.

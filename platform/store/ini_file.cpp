@@ -79,6 +79,33 @@ IniFile IniFile::Parse(std::string_view bytes, TextEncoding encoding) {
     return file;
 }
 
+std::optional<std::string_view> IniFile::Find(std::string_view bytes, std::string_view section,
+                                              std::string_view key, TextEncoding encoding) {
+    section = Trim(section);
+    key = Trim(key);
+    bool inSection = false;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t nl = bytes.find('\n', at);
+        if (nl == std::string_view::npos) nl = bytes.size();
+        std::string_view line = bytes.substr(at, nl - at);
+        at = nl + 1;
+        if (!inSection) {
+            // Outside the section only headers matter.
+            std::size_t first = line.find_first_not_of(" \t\r\v\f");
+            if (first == std::string_view::npos || line[first] != '[') continue;
+        }
+        Parsed p = Classify(line, encoding);
+        if (p.kind == Kind::Section) {
+            if (inSection) return std::nullopt;  // only the first section of the name counts
+            inSection = NamesEqual(p.name, section, encoding);
+        } else if (inSection && p.kind == Kind::Entry && NamesEqual(p.name, key, encoding)) {
+            return p.value;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string IniFile::Serialise() const {
     std::size_t size = 0;
     for (const Line& line : lines_) size += line.text.size() + line.eol.size();
@@ -173,11 +200,13 @@ bool IniFile::Remove(std::string_view section, std::string_view key) {
 }
 
 bool IniFile::RemoveSection(std::string_view section) {
-    std::optional<Span> span = FindSection(section);
-    if (!span) return false;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(span->header),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(span->end));
-    return true;
+    bool changed = false;
+    while (std::optional<Span> span = FindSection(section)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(span->header),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(span->end));
+        changed = true;
+    }
+    return changed;
 }
 
 }  // namespace platform

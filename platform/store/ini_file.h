@@ -34,6 +34,11 @@ public:
     explicit IniFile(TextEncoding encoding = TextEncoding::Cp932) : encoding_(encoding) {}
 
     static IniFile Parse(std::string_view bytes, TextEncoding encoding = TextEncoding::Cp932);
+    // The same lookup as Parse(bytes).Get(section, key), straight on the bytes: for reads,
+    // which need no copy of the lines.
+    static std::optional<std::string_view> Find(std::string_view bytes, std::string_view section,
+                                                std::string_view key,
+                                                TextEncoding encoding = TextEncoding::Cp932);
     // The file's text: the lines as read, with the edits made since.
     std::string Serialise() const;
 
@@ -48,7 +53,8 @@ public:
     bool Set(std::string_view section, std::string_view key, std::string_view value);
     // Removes every line of the key in the section; the section's header stays.
     bool Remove(std::string_view section, std::string_view key);
-    // Removes the section's header and all lines up to the next section.
+    // Removes the section's header and all lines up to the next section, for every section
+    // of that name, so that none of its keys remains.
     bool RemoveSection(std::string_view section);
 
 private:

@@ -139,8 +139,8 @@ std::optional<std::string> ReadValue(const fs::path& file, std::string_view sect
     if (!ValidSection(section) || !ValidKey(key)) return std::nullopt;
     FileContents contents = ReadWholeFile(file);
     if (contents.status != ReadStatus::Ok) return std::nullopt;
-    IniFile ini = IniFile::Parse(contents.bytes, TextEncoding::Utf8);
-    std::optional<std::string_view> value = ini.Get(section, key);
+    std::optional<std::string_view> value =
+        IniFile::Find(contents.bytes, section, key, TextEncoding::Utf8);
     if (!value) return std::nullopt;
     return Unquote(*value);
 }

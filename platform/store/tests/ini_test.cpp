@@ -135,6 +135,8 @@ TEST(IniWrite, ChangesOnlyWhatItMust) {
         {"delete absent key", base, "Alerm", "Minute", std::nullopt, base},
         {"delete section", base, "SETTING", std::nullopt, std::nullopt,
          "; settings\r\nodd line\r\n[Alerm]\r\nHour=07\r\n"},
+        {"delete every section of the name", "[S]\r\na=1\r\n[T]\r\nb=2\r\n[s]\r\nc=3\r\n", "S",
+         std::nullopt, std::nullopt, "[T]\r\nb=2\r\n"},
         {"delete every copy of a key", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", std::nullopt, "[S]\r\n"},
         {"LF file, no final line end", "[S]\na=1", "S", "b", "2", "[S]\na=1\nb=2\n"},
         {"LF file, new section", "[S]\na=1", "T", "k", "v", "[S]\na=1\n[T]\nk=v\n"},
