@@ -29,6 +29,7 @@ public:
     void Stop(SoundId id) override;
     bool IsPlaying(SoundId id) const override;
     void WaitUntilEnd(SoundId id) override;
+    bool HasReachedOutput(SoundId id) const override;
     std::string_view Kind() const override { return "pulse"; }
 
 private:
@@ -40,6 +41,7 @@ private:
         pa_operation* drain = nullptr;
         std::size_t written = 0;
         std::atomic<bool> playing{true};
+        std::atomic<bool> reached{false};  // the first samples were written to the server
     };
 
     PulseSink() = default;
@@ -174,6 +176,7 @@ void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
             return;
         }
         st->written += n;
+        st->reached = true;
     }
     if (st->written == samples.size() && !st->drain && st->playing) {
         pa_stream_set_write_callback(s, nullptr, nullptr);
@@ -243,6 +246,14 @@ bool PulseSink::IsPlaying(SoundId id) const {
     const bool playing = it != streams_.end() && it->second->playing;
     pa_threaded_mainloop_unlock(loop_);
     return playing;
+}
+
+bool PulseSink::HasReachedOutput(SoundId id) const {
+    pa_threaded_mainloop_lock(loop_);
+    auto it = streams_.find(id);
+    const bool reached = it != streams_.end() && it->second->reached;
+    pa_threaded_mainloop_unlock(loop_);
+    return reached;
 }
 
 void PulseSink::WaitUntilEnd(SoundId id) {

@@ -36,6 +36,9 @@ public:
     virtual bool IsPlaying(SoundId id) const = 0;
     // Blocks until the sound has ended (returns at once when it is not playing).
     virtual void WaitUntilEnd(SoundId id) = 0;
+    // True once the first samples of the sound have been handed to the sound server (at once
+    // for sinks without a server). Used to measure the start latency.
+    virtual bool HasReachedOutput(SoundId id) const { return IsPlaying(id); }
     // "pulse", "null" or "recording".
     virtual std::string_view Kind() const = 0;
 };
