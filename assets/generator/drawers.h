@@ -1,0 +1,14 @@
+#pragma once
+// The drawing of every listed picture, by program and name.
+#include <QImage>
+#include <functional>
+#include <string_view>
+
+namespace drawers {
+
+// Draws picture `name` (control index `index`) of `program`. Plain pictures come back opaque;
+// strips come back as figures on a transparent picture (the generator flattens them and
+// derives their masks). A null image means the generator has no drawing for the name.
+QImage Draw(std::string_view program, std::string_view name, int index);
+
+}  // namespace drawers

@@ -1,0 +1,16 @@
+#pragma once
+// Writing generated files: deterministic PNG and WAV bytes, C++ byte arrays.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace output {
+
+QByteArray PngBytes(const QImage& image);  // same bytes for the same pixels, no text chunks
+bool WriteFile(const QString& path, const QByteArray& bytes);  // leaves an equal file untouched
+QByteArray WavBytes(const std::vector<std::int16_t>& samples, int rate);  // 16-bit PCM mono
+QByteArray CppArray(const QByteArray& bytes);  // "0x89,0x50,..." with line breaks
+
+}  // namespace output

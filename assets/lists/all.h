@@ -1,0 +1,21 @@
+#pragma once
+// Every program's picture list, by program id. A later program adds its list here.
+#include <span>
+#include <string_view>
+
+#include "assets/lists/lumasol.h"
+#include "assets/lists/tessavel.h"
+
+namespace assets::lists {
+
+struct ProgramPictures {
+    std::string_view program;
+    std::span<const PictureEntry> pictures;
+};
+
+inline constexpr ProgramPictures kPrograms[] = {
+    {"tessavel", kTessavel},
+    {"lumasol", kLumasol},
+};
+
+}  // namespace assets::lists

@@ -1,0 +1,63 @@
+#include "assets/pictures.h"
+
+#include <system_error>
+#include <utility>
+
+namespace assets {
+namespace {
+
+std::optional<std::filesystem::path>& FolderOverride() {
+    static std::optional<std::filesystem::path> folder;
+    return folder;
+}
+
+const EmbeddedPicture* Find(const PictureKey& key, int index) {
+    if (!key.table) return nullptr;
+    for (const EmbeddedPicture& p : key.table()) {
+        if (p.name == key.name && p.index == index) return &p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::span<const std::uint8_t>> PictureBytes(const PictureKey& key, int index) {
+    const EmbeddedPicture* p = Find(key, index);
+    if (!p) return std::nullopt;
+    return std::span<const std::uint8_t>(p->data, p->size);
+}
+
+std::optional<std::span<const std::uint8_t>> PictureBytes(const PictureKey& key) {
+    return PictureBytes(key, key.index == kIndexAtRunTime ? -1 : key.index);
+}
+
+void SetPictureFolder(std::filesystem::path folder) { FolderOverride() = std::move(folder); }
+
+std::filesystem::path PictureFolder() {
+    if (FolderOverride()) return *FolderOverride();
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path();
+}
+
+std::optional<platform::Picture> LoadPicture(const PictureKey& key, int index) {
+    const EmbeddedPicture* p = Find(key, index);
+    if (!p) return std::nullopt;
+    const auto folder = PictureFolder();
+    if (!folder.empty()) {
+        const auto path = folder / "pictures" / PictureFileName(p->name, p->index);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            auto hand = platform::Picture::Load(path);
+            if (hand && hand->Width() == p->width && hand->Height() == p->height) return hand;
+        }
+    }
+    return platform::Picture::LoadFromData(std::span<const std::uint8_t>(p->data, p->size));
+}
+
+std::optional<platform::Picture> LoadPicture(const PictureKey& key) {
+    return LoadPicture(key, key.index == kIndexAtRunTime ? -1 : key.index);
+}
+
+}  // namespace assets

@@ -1,0 +1,76 @@
+#pragma once
+// Looking up a program's generated pictures by name.
+//
+// Each program's pictures are compiled into its executable (library assets_<program>). A name
+// is checked against the program's list at compile time:
+//
+//     auto pic = assets::LoadPicture(assets::tessavel::Pic("frmClock.picChar"), heroine);
+//
+// fails to compile when "frmClock.picChar" is not in assets/lists/tessavel.h.
+//
+// A hand-made PNG in "<program folder>/pictures/<file name>" (see PictureFileName) replaces the
+// compiled-in picture of the same name when its size is the listed size.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "assets/picture_list.h"
+#include "platform/gfx/picture.h"
+
+namespace assets {
+
+struct EmbeddedPicture {
+    std::string_view name;
+    int index;
+    int width;
+    int height;
+    const std::uint8_t* data;  // PNG bytes
+    std::size_t size;
+};
+
+using EmbeddedTable = std::span<const EmbeddedPicture> (*)();
+
+inline constexpr int kIndexAtRunTime = -2;
+
+struct PictureKey {
+    std::string_view program;
+    std::string_view name;
+    int index;  // kIndexAtRunTime: given to LoadPicture
+    EmbeddedTable table;
+};
+
+namespace detail {
+void PictureNotInList();  // never defined: reached only in a failing constant evaluation
+}
+
+// The key of a listed picture; a name (and index, when given) missing from the list is a
+// compile-time error.
+consteval PictureKey CheckedKey(std::string_view program, std::span<const PictureEntry> list,
+                                EmbeddedTable table, std::string_view name, int index) {
+    for (const PictureEntry& e : list) {
+        if (e.name == name && (index == kIndexAtRunTime || e.index == index)) {
+            return {program, name, index, table};
+        }
+    }
+    detail::PictureNotInList();
+    return {};
+}
+
+// The compiled-in PNG bytes, or nothing when the picture is not embedded.
+std::optional<std::span<const std::uint8_t>> PictureBytes(const PictureKey& key, int index);
+std::optional<std::span<const std::uint8_t>> PictureBytes(const PictureKey& key);
+
+// The override picture if one fits, else the compiled-in one; nothing when neither loads.
+std::optional<platform::Picture> LoadPicture(const PictureKey& key, int index);
+std::optional<platform::Picture> LoadPicture(const PictureKey& key);
+
+// The folder searched for "pictures/<file name>"; by default the executable's own folder.
+void SetPictureFolder(std::filesystem::path folder);
+std::filesystem::path PictureFolder();
+
+}  // namespace assets
