@@ -70,7 +70,7 @@ void Picture::SetPixel(int x, int y, Color c) {
 }
 
 std::optional<Picture> Picture::Load(const std::filesystem::path& path) {
-    QFile file(QString::fromStdString(path.string()));
+    QFile file(QFile::decodeName(path.c_str()));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return ReadFrom(file);
 }
@@ -90,7 +90,7 @@ bool Picture::Save(const std::filesystem::path& path) const {
     const bool bmp = ext == ".bmp";
     // 24-bit BMP: Qt writes RGB888 images with 24 bits per pixel.
     QImage image = ToQImage(*this).convertToFormat(bmp ? QImage::Format_RGB888 : QImage::Format_RGB32);
-    QImageWriter writer(QString::fromStdString(path.string()), bmp ? "bmp" : "png");
+    QImageWriter writer(QFile::decodeName(path.c_str()), bmp ? "bmp" : "png");
     return writer.write(image);
 }
 

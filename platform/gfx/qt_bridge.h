@@ -16,7 +16,8 @@ QImage WrapImage(Picture& picture);
 // A read-only Format_RGB32 view over the picture's pixels (no copy); valid while the picture
 // keeps its size and content. Detach (copy) it before keeping it longer.
 QImage ToQImage(const Picture& picture);
-// A copy of any image as opaque 0xffRRGGBB pixels (alpha blended onto nothing: dropped).
+// A copy of any image as opaque 0xffRRGGBB pixels: the alpha byte is dropped and the colour
+// kept as stored (a fully transparent pixel keeps its colour).
 Picture FromQImage(const QImage& image);
 
 QRegion ToQRegion(const Region& region);
