@@ -126,6 +126,29 @@ TEST(Region, FillModesDifferOnlyWhereOutlinesOverlap) {
     EXPECT_FALSE(Region::FromPolygon(star, FillMode::Alternate).Contains(50, 50));
 }
 
+TEST(Region, PolyPolygonOfLikeTurningOutlinesIsTheUnionOfThePolygons) {
+    // Polygons all turning the same way: with winding every covered pixel has a non-zero count,
+    // so the poly-polygon is the union of its polygons. Random triangles exercise slanted,
+    // crossing and shared edges.
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<P> pts;
+        std::vector<int> counts;
+        Region unite;
+        const int n = 1 + int(rng() % 4);
+        for (int k = 0; k < n; ++k) {
+            P a{int(rng() % 40), int(rng() % 40)}, b{int(rng() % 40), int(rng() % 40)}, c{int(rng() % 40), int(rng() % 40)};
+            const long long cross = (long long)(b.x - a.x) * (c.y - a.y) - (long long)(b.y - a.y) * (c.x - a.x);
+            if (cross < 0) std::swap(b, c);
+            const std::vector<P> tri = {a, b, c};
+            pts.insert(pts.end(), tri.begin(), tri.end());
+            counts.push_back(3);
+            unite = Region::Combine(unite, Region::FromPolygon(tri, FillMode::Winding), CombineMode::Or);
+        }
+        EXPECT_EQ(Region::FromPolyPolygon(pts, counts, FillMode::Winding), unite) << "round " << round;
+    }
+}
+
 TEST(Region, RowRunsAsPolygonsEqualTheSameRunsAsRectangles) {
     // A figure scanned row by row into one-pixel-high runs, as the mascot builds its shape.
     std::mt19937 rng(7);
