@@ -31,7 +31,10 @@ std::optional<std::span<const std::uint8_t>> PictureBytes(const PictureKey& key)
     return PictureBytes(key, key.index == kIndexAtRunTime ? -1 : key.index);
 }
 
-void SetPictureFolder(std::filesystem::path folder) { FolderOverride() = std::move(folder); }
+void SetPictureFolder(std::filesystem::path folder) {
+    if (folder.empty()) FolderOverride().reset();
+    else FolderOverride() = std::move(folder);
+}
 
 std::filesystem::path PictureFolder() {
     if (FolderOverride()) return *FolderOverride();

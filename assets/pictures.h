@@ -69,7 +69,8 @@ std::optional<std::span<const std::uint8_t>> PictureBytes(const PictureKey& key)
 std::optional<platform::Picture> LoadPicture(const PictureKey& key, int index);
 std::optional<platform::Picture> LoadPicture(const PictureKey& key);
 
-// The folder searched for "pictures/<file name>"; by default the executable's own folder.
+// The folder searched for "pictures/<file name>"; by default (and after an empty path) the
+// executable's own folder.
 void SetPictureFolder(std::filesystem::path folder);
 std::filesystem::path PictureFolder();
 
