@@ -50,7 +50,7 @@ bool ValidKey(std::string_view s) {
            s.front() != ';' && s.front() != '[' && !IsBlank(s.front()) && !IsBlank(s.back());
 }
 
-// Applications become file names: no separators, no hidden or special names.
+// Applications become file names: no separators, no hidden names.
 std::string FileNameFor(std::string_view application) {
     std::string name;
     for (char c : application) {
