@@ -260,7 +260,10 @@ std::optional<Region> Region::FromBytes(std::span<const std::uint8_t> bytes) {
     const std::int32_t nRgnSize = GetInt(bytes, 12);
     if (dwSize != 32 || iType != 1 || nCount < 0) return std::nullopt;
     const std::uint64_t need = 32 + 16 * std::uint64_t(nCount);
-    if (std::uint64_t(nRgnSize) != 16 * std::uint64_t(nCount) || need > bytes.size()) return std::nullopt;
+    // The rectangle data must fit in the size the header declares and in the bytes given; a
+    // declared size with room to spare is accepted (only nCount rectangles are read).
+    if (nRgnSize < 0 || std::uint64_t(nRgnSize) < 16 * std::uint64_t(nCount) || need > bytes.size())
+        return std::nullopt;
     std::vector<Rect> rects;
     rects.reserve(std::size_t(nCount));
     for (std::int32_t i = 0; i < nCount; ++i) {

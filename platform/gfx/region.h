@@ -52,6 +52,9 @@ public:
     // (left, top, right, bottom); every field int32 little-endian.
     std::vector<std::uint8_t> ToBytes() const;
     // Checks every field against the data before building anything; damaged data gives nothing.
+    // Accepted: dwSize 32, iType 1, 0 <= 16 * nCount <= nRgnSize, at least 32 + 16 * nCount bytes
+    // (more are ignored), coordinates within +-2^28. The bounding rectangle is not trusted; empty
+    // rectangles are skipped; rectangles may come in any order and overlap.
     static std::optional<Region> FromBytes(std::span<const std::uint8_t> bytes);
 
     friend bool operator==(const Region&, const Region&) = default;

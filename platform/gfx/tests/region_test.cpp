@@ -288,7 +288,8 @@ TEST(RegionBytes, DamagedDataGivesNothing) {
         {"nCount huge", 8, 0x7fffffff, good.size()},
         {"nCount negative", 8, -1, good.size()},
         {"nCount most negative", 8, std::int32_t(0x80000000u), good.size()},
-        {"nRgnSize not 16 per rectangle", 12, 47, good.size()},
+        {"nRgnSize smaller than the rectangles", 12, 47, good.size()},
+        {"nRgnSize zero", 12, 0, good.size()},
         {"nRgnSize negative", 12, -48, good.size()},
         {"coordinate far out of range", 32, std::int32_t(0x80000000u), good.size()},
     };
@@ -303,7 +304,7 @@ TEST(RegionBytes, DamagedDataGivesNothing) {
 
 TEST(RegionBytes, ReaderTakesUnsortedAndEmptyRectanglesAndIgnoresTrailingBytes) {
     std::vector<std::uint8_t> b(32 + 16 * 3 + 5, 0xee);
-    const std::int32_t values[] = {32, 1, 3, 48, 0, 0, 0, 0,  // bounds are not trusted
+    const std::int32_t values[] = {32, 1, 3, 64, 0, 0, 0, 0,  // spare rectangle room; bounds not trusted
                                    6, 0, 8, 3, 0, 0, 4, 2, 9, 9, 9, 12};
     for (std::size_t i = 0; i < std::size(values); ++i) Put(b, 4 * i, values[i]);
     const auto r = Region::FromBytes(b);
