@@ -220,8 +220,8 @@ struct ArmPath { QPointF shoulder, hand; };
 
 std::array<ArmPath, 2> ArmsFor(Arms a) {
     switch (a) {
-        case Arms::Wave: return {{{{20, 49}, {12, 67}}, {{40, 49}, {50, 30}}}};
-        case Arms::Up: return {{{{20, 49}, {9, 30}}, {{40, 49}, {51, 30}}}};
+        case Arms::Wave: return {{{{20, 49}, {12, 67}}, {{40, 49}, {55, 32}}}};
+        case Arms::Up: return {{{{20, 49}, {5, 30}}, {{40, 49}, {55, 30}}}};
         case Arms::Hands: return {{{{20, 49}, {27, 62}}, {{40, 49}, {33, 62}}}};
         case Arms::Forward: return {{{{20, 49}, {8, 62}}, {{40, 49}, {41, 68}}}};
         case Arms::Down: break;

@@ -108,6 +108,74 @@ int Pictures(const QString& program, const QString& outDir, const QString& cppPa
     return 0;
 }
 
+// The raster operations the programs use, for the scene previews of the contact sheet.
+enum class Rop { Copy, Erase, Invert };
+void Blit(QImage& dst, int x, int y, const QImage& src, int sx, int sy, int w, int h, Rop op) {
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const int dx = x + i, dy = y + j, px = sx + i, py = sy + j;
+            if (dx < 0 || dy < 0 || dx >= dst.width() || dy >= dst.height()) continue;
+            if (px < 0 || py < 0 || px >= src.width() || py >= src.height()) continue;
+            const QRgb s = src.pixel(px, py), d = dst.pixel(dx, dy);
+            const QRgb r = op == Rop::Copy ? s : op == Rop::Erase ? (s & ~d) : (s ^ d);
+            dst.setPixel(dx, dy, r | 0xff000000u);
+        }
+    }
+}
+
+QImage Find(const std::vector<Drawn>& drawn, std::string_view name, int index) {
+    for (const Drawn& d : drawn)
+        if (d.entry->name == name && d.entry->index == index) return d.image;
+    return {};
+}
+
+void Sprite(QImage& dst, const std::vector<Drawn>& drawn, std::string_view strip, std::string_view mask, int c,
+            int x, int y, int w, int h, int frame) {
+    Blit(dst, x, y, Find(drawn, mask, c), frame * w, 0, w, h, Rop::Erase);
+    Blit(dst, x, y, Find(drawn, strip, c), frame * w, 0, w, h, Rop::Invert);
+}
+
+// A few frames of the clocks' scenes, composed with the masks as the programs compose them.
+std::vector<QImage> ScenePreviews(const std::string_view program, const std::vector<Drawn>& drawn) {
+    std::vector<QImage> out;
+    if (program == "tessavel") {
+        const QImage bg = Find(drawn, "frmClock.picBG", -1), door = Find(drawn, "frmClock.picShouji", 0),
+                     fixed = Find(drawn, "frmClock.picShouji", 1);
+        auto frame = [&](int doorX, auto&& figures) {
+            QImage img = bg.copy();
+            figures(img, true);
+            Blit(img, doorX, 0, door, 0, 0, 83, 126, Rop::Copy);
+            Blit(img, 128, 0, fixed, 0, 0, 83, 126, Rop::Copy);
+            figures(img, false);
+            out.push_back(img);
+        };
+        const auto pic = [&](QImage& img, int c, int x, int y, int f) {
+            Sprite(img, drawn, "frmClock.picChar", "frmClock.picCharMask", c, x, y, 60, 120, f);
+        };
+        frame(120, [&](QImage& img, bool behind) { if (behind) pic(img, 0, 59, 1, 3); });
+        frame(50, [&](QImage& img, bool behind) { if (!behind) { pic(img, 1, 9, 21, 6); pic(img, 2, 100, 21, 1); } });
+        frame(50, [&](QImage& img, bool behind) { if (!behind) { pic(img, 3, -1, 21, 0); pic(img, 4, 119, 21, 7); } });
+        frame(85, [&](QImage& img, bool behind) { if (behind) pic(img, 3, 64, 9, 2); });
+    }
+    if (program == "lumasol") {
+        QImage img = Find(drawn, "frmClock.picAnimeStage", -1).copy();
+        int x = -20;
+        for (int c = 0; c < 5; ++c, x += 46)
+            Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", c, x, 0, 60, 100, c);
+        out.push_back(img);
+    }
+    if (program == "tessavel" || program == "lumasol") {
+        QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
+        Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);
+        out.push_back(alarm);
+        QImage timer = Find(drawn, "frmChar.picBG", 1).copy();
+        Sprite(timer, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 4, 16, 86, 120, 120, 0);
+        Sprite(timer, drawn, "frmChar.picCharMipo", "frmChar.picCharMipoMask", -1, 104, 160, 86, 46, 0);
+        out.push_back(timer);
+    }
+    return out;
+}
+
 int ContactSheet(const QString& path) {
     const int kWidth = 1500, kScale = 2, kGap = 12;
     struct Placed { QImage img; QString label; int x, y; };
@@ -121,8 +189,12 @@ int ContactSheet(const QString& path) {
         if (x > kGap) { y += rowH + kGap; x = kGap; rowH = 0; }
         titles.push_back({QString::fromUtf8(prog.program.data(), qsizetype(prog.program.size())), y});
         y += 28;
-        for (const Drawn& d : drawn) {
-            const int w = d.image.width() * kScale, h = d.image.height() * kScale + 16;
+        std::vector<Drawn> all = drawn;
+        static const assets::PictureEntry kPreview = assets::Plain("scene preview", -1, 0, 0, "");
+        for (QImage& img : ScenePreviews(prog.program, drawn)) all.push_back({&kPreview, img});
+        for (const Drawn& d : all) {
+            const int labelWidth = int(Label(*d.entry).size()) * 7 + 4;
+            const int w = std::max(d.image.width() * kScale, labelWidth), h = d.image.height() * kScale + 16;
             if (x + w > kWidth - kGap && x > kGap) { x = kGap; y += rowH + kGap; rowH = 0; }
             placed.push_back({d.image, QString::fromStdString(Label(*d.entry)), x, y});
             x += w + kGap;
