@@ -1,0 +1,320 @@
+// The program as a whole: start, top-level loop, DoEvents, End, end guards, previous instance,
+// screen, session end, timers.
+
+#include "platform/forms/application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/forms/harness.h"
+#include "platform/forms/internal.h"
+#include "platform/time/clock.h"
+
+namespace platform {
+namespace detail {
+
+Runtime& RT() {
+    static Runtime rt;
+    return rt;
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    char c = 1;
+    [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+std::string ProgramId() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "program";
+    return exe.filename().string();
+}
+
+// A per-user lock per program, held by the process: released by the system when it dies.
+bool TakeInstanceLock(int& fd) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = (runtime && *runtime) ? runtime : "/tmp";
+    std::string path = dir + "/pomurika-" + std::to_string(::getuid()) + "-" + ProgramId() + ".lock";
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;  // cannot tell: assume no other instance
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+void RunEndGuards() {
+    auto& rt = RT();
+    while (!rt.endGuards.empty()) {
+        auto guard = std::move(rt.endGuards.back().second);
+        rt.endGuards.pop_back();
+        try {
+            if (guard) guard();
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+void AddTimer(TimerControl* t) {
+    auto& v = RT().timers;
+    if (std::find(v.begin(), v.end(), t) == v.end()) v.push_back(t);
+    ScheduleTimers();
+}
+
+void RemoveTimer(TimerControl* t) {
+    auto& v = RT().timers;
+    v.erase(std::remove(v.begin(), v.end(), t), v.end());
+    ScheduleTimers();
+}
+
+void ScheduleTimers() {
+    auto& rt = RT();
+    if (rt.backend != Backend::Live || !rt.timerPump) return;
+    std::int64_t next = -1;
+    for (auto* t : rt.timers)
+        if (!t->running && (next < 0 || t->due < next)) next = t->due;
+    if (next < 0) {
+        rt.timerPump->stop();
+        return;
+    }
+    std::int64_t wait = std::max<std::int64_t>(0, next - CurrentClock().MonotonicMs());
+    rt.timerPump->start(int(std::min<std::int64_t>(wait, 1 << 30)));
+}
+
+void DeliverDueTimers() {
+    auto& rt = RT();
+    if (rt.holdTimers > 0) return;
+    const std::int64_t now = CurrentClock().MonotonicMs();
+    std::vector<TimerControl*> due;
+    for (auto* t : rt.timers)
+        if (!t->running && t->due <= now) due.push_back(t);
+    std::stable_sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->due < b->due; });
+    for (auto* t : due) {
+        // A handler before this one may have stopped or destroyed it.
+        if (std::find(rt.timers.begin(), rt.timers.end(), t) == rt.timers.end()) continue;
+        if (t->running || t->due > CurrentClock().MonotonicMs()) continue;
+        t->FireTimer();
+    }
+    ScheduleTimers();
+}
+
+void WakeLoop() {
+    if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+void RunLoopUntil(const std::function<bool()>& done, const char* kind) {
+    auto& rt = RT();
+    if (rt.backend == Backend::Headless) {
+        if (rt.harness) rt.harness->RunNested(done, kind);
+        return;
+    }
+    ++rt.loopDepth;
+    struct Depth {
+        ~Depth() { --RT().loopDepth; }
+    } depth;
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        DeliverDueTimers();
+        FlushDrawing();
+    }
+}
+
+void OnFormLoaded(Form* f) {
+    auto& v = RT().loadedForms;
+    if (std::find(v.begin(), v.end(), f) == v.end()) v.push_back(f);
+}
+
+void OnFormUnloaded(Form* f) {
+    auto& rt = RT();
+    rt.loadedForms.erase(std::remove(rt.loadedForms.begin(), rt.loadedForms.end(), f), rt.loadedForms.end());
+    if (rt.activeForm == f) rt.activeForm = nullptr;
+    if (rt.loadedForms.empty() && rt.topLoop) {
+        QEventLoop* top = rt.topLoop;
+        QTimer::singleShot(0, top, [top] {
+            if (RT().loadedForms.empty()) top->quit();
+        });
+    }
+    WakeLoop();
+}
+
+void SessionEnd() {
+    auto forms = RT().loadedForms;
+    for (auto* f : forms) {
+        auto& now = RT().loadedForms;
+        if (std::find(now.begin(), now.end(), f) == now.end()) continue;
+        if (!f->Unload(UnloadMode::SessionEnd)) return;  // cancelled
+    }
+}
+
+}  // namespace detail
+
+using detail::RT;
+
+Application::Application(int& argc, char** argv, std::string title, Backend backend) {
+    auto& rt = RT();
+    rt.backend = backend;
+    rt.title = std::move(title);
+    rt.started = true;
+    if (backend == Backend::Live) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        // Absolute placement and window shapes need X11 (XWayland under a Wayland session).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        rt.prevInstance = !detail::TakeInstanceLock(rt.lockFd);
+    } else {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    }
+    if (!QCoreApplication::instance()) {
+        // Under the harness several tests create an Application in turn: keep one QApplication.
+        static int s_argc = argc;
+        new QApplication(s_argc, argv);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (backend == Backend::Live) {
+        rt.timerPump = new QTimer();
+        rt.timerPump->setSingleShot(true);
+        rt.timerPump->setTimerType(Qt::PreciseTimer);
+        QObject::connect(rt.timerPump, &QTimer::timeout, [] {
+            detail::DeliverDueTimers();
+            detail::FlushDrawing();
+        });
+        if (detail::g_signalPipe[0] < 0 && ::pipe2(detail::g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+            struct sigaction sa {};
+            sa.sa_handler = detail::OnSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            sigaction(SIGTERM, &sa, nullptr);
+            sigaction(SIGHUP, &sa, nullptr);
+            auto* notifier = new QSocketNotifier(detail::g_signalPipe[0], QSocketNotifier::Read, qApp);
+            QObject::connect(notifier, &QSocketNotifier::activated, [] {
+                char buf[16];
+                while (::read(detail::g_signalPipe[0], buf, sizeof buf) > 0) {
+                }
+                detail::SessionEnd();
+            });
+        }
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+            detail::SessionEnd();
+            if (!RT().loadedForms.empty()) manager.cancel();
+        });
+    }
+}
+
+Application::~Application() {
+    auto& rt = RT();
+    detail::RunEndGuards();
+    delete rt.timerPump;
+    rt.timerPump = nullptr;
+    rt.timers.clear();
+    rt.loadedForms.clear();
+    rt.activeForm = nullptr;
+    rt.graveyard.clear();
+    rt.started = false;
+}
+
+int Application::Run() {
+    auto& rt = RT();
+    if (rt.backend == Backend::Headless) return 0;  // the harness runs the script instead
+    if (rt.loadedForms.empty()) return 0;
+    QEventLoop loop;
+    rt.topLoop = &loop;
+    detail::ScheduleTimers();
+    loop.exec();
+    rt.topLoop = nullptr;
+    return 0;
+}
+
+namespace App {
+std::filesystem::path Path() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+const std::string& Title() { return RT().title; }
+void SetTitle(std::string title) { RT().title = std::move(title); }
+bool PrevInstance() { return RT().prevInstance; }
+}  // namespace App
+
+namespace Screen {
+int Width() {
+    if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
+        return qGuiApp->primaryScreen()->geometry().width();
+    return 1024;
+}
+int Height() {
+    if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
+        return qGuiApp->primaryScreen()->geometry().height();
+    return 768;
+}
+void SetMousePointer(MousePointer pointer) {
+    auto& rt = RT();
+    if (rt.pointer == pointer) return;
+    rt.pointer = pointer;
+    if (rt.backend != Backend::Live || !qApp) return;
+    if (pointer == MousePointer::Hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    detail::x11::Flush();  // seen at once, also when the handler now blocks
+}
+MousePointer GetMousePointer() { return RT().pointer; }
+}  // namespace Screen
+
+void DoEvents() {
+    auto& rt = RT();
+    if (rt.backend == Backend::Headless) {
+        if (rt.harness) rt.harness->PumpPending();
+        return;
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    detail::DeliverDueTimers();
+    detail::FlushDrawing();
+}
+
+void End() {
+    auto& rt = RT();
+    if (!rt.ending) {
+        rt.ending = true;
+        detail::RunEndGuards();
+    }
+    if (rt.backend == Backend::Headless) {
+        rt.ending = false;
+        throw EndRequest{};
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+int AddEndGuard(std::function<void()> guard) {
+    auto& rt = RT();
+    int id = rt.nextGuard++;
+    rt.endGuards.emplace_back(id, std::move(guard));
+    return id;
+}
+
+void RemoveEndGuard(int id) {
+    auto& g = RT().endGuards;
+    g.erase(std::remove_if(g.begin(), g.end(), [id](auto& p) { return p.first == id; }), g.end());
+}
+
+bool IsHeadless() { return RT().backend == Backend::Headless; }
+
+}  // namespace platform

@@ -1,0 +1,519 @@
+#pragma once
+// Forms and the controls of this run time: picture box, image, label, timer and menu items.
+//
+// A program's form is a class derived from Form. Its controls are members named as the
+// program's window definition names them, constructed with the form and their name; the form's
+// definition (caption, border, size, background, and every control's place, size, picture and
+// initial state) is one declarative FormDef table beside the form's code. Loading the form
+// applies the table; unloading it throws all run-time state away, so a form shown again starts
+// afresh from its table (forms "created anew at each opening").
+//
+//   class frmSample : public platform::Form {
+//   public:
+//       frmSample() : Form(kFrmSampleDef) { tmrTick.Timer = [this] { tmrTick_Timer(); }; }
+//       platform::PictureBox picStage{this, "picStage"};
+//       platform::ControlArray<platform::Image> imgButton{this, "imgButton"};
+//       platform::TimerControl tmrTick{this, "tmrTick"};
+//   private:
+//       void Form_Load() override;
+//       void tmrTick_Timer();
+//   };
+//
+// Every size and position is in pixels. Events are std::function members on the controls
+// (for control arrays: on the array, with the index first) and virtual Form_* members on the
+// form; they run on the UI thread when the program pumps events.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/events.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/region.h"
+
+class QWidget;
+
+namespace platform {
+
+class Form;
+class Menu;
+class ControlArrayBase;
+
+using WindowHandle = std::uintptr_t;  // the X window id (live), a synthetic id (headless)
+
+enum class ControlKind { PictureBox, Image, Label, Timer, Menu };
+enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
+enum class Alignment { Left = 0, Right = 1, Center = 2 };
+
+// One control of a window definition. index -1: a single control; 0, 1, ...: a member of the
+// control array of that name. Pictures are named resources (see SetPictureSource).
+struct ControlDef {
+    std::string name;
+    int index = -1;
+    ControlKind kind = ControlKind::PictureBox;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string picture;
+    bool visible = true;
+    bool enabled = true;
+    bool autoRedraw = false;       // picture box: persistent image
+    std::string caption;           // label
+    int interval = 0;              // timer, ms
+    Color backColor{255, 255, 255};
+    Color foreColor{0, 0, 0};
+    bool transparent = false;      // label: no background
+    Alignment alignment = Alignment::Left;
+    int fontPixels = 12;           // label text, IPAPGothic
+    bool bold = false;
+    bool stretch = false;          // image: stretch the picture to the control's size
+};
+
+// One menu item. level 0 is a title of the menu bar (or a popup menu), 1 its items, and so on;
+// items follow their parent in the table. Caption "-" is a separator; "&" marks the access key.
+struct MenuDef {
+    std::string name;
+    int index = -1;
+    std::string caption;
+    int level = 0;
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+};
+
+struct FormDef {
+    std::string caption;
+    BorderStyle border = BorderStyle::Sizable;
+    bool showInTaskbar = true;
+    int left = 0, top = 0, width = 0, height = 0;  // client area
+    std::string picture;                           // background, drawn at the top left
+    Color backColor{0xc0, 0xc0, 0xc0};
+    bool autoRedraw = false;
+    bool keyPreview = false;
+    std::vector<ControlDef> controls;
+    std::vector<MenuDef> menus;
+};
+
+// Where the pictures named in window definitions come from. The default looks for a Qt resource
+// ":/<name>", then a file of that name in the program's folder. A missing picture gives none.
+using PictureSource = std::function<std::optional<Picture>(const std::string& name)>;
+void SetPictureSource(PictureSource source);
+std::optional<Picture> LoadNamedPicture(const std::string& name);
+
+class Control {
+public:
+    Control(Form* form, std::string name);  // a single control, a member of its form
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int Index() const { return index_; }  // -1 for a single control
+    ControlKind Kind() const { return kind_; }
+    Form& Parent() const { return *form_; }
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { Move(v, top_, width_, height_); }
+    void SetTop(int v) { Move(left_, v, width_, height_); }
+    void SetWidth(int v) { Move(left_, top_, v, height_); }
+    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    virtual void Move(int left, int top, int width, int height);
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool enabled);
+
+    // True when the point (relative to the control) takes the mouse: inside and in its region.
+    bool HitTest(int x, int y) const;
+
+    std::function<void(const MouseEvent&)> MouseDown, MouseUp, MouseMove;
+    std::function<void()> Click, DblClick;
+
+    // Run-time internals.
+    QWidget* Widget() const { return widget_; }
+    virtual void Apply(const ControlDef& def);
+    virtual void CreateWidget(QWidget* parent);
+    virtual void DestroyWidget();
+    void FireMouseDown(const MouseEvent& e);
+    void FireMouseUp(const MouseEvent& e);
+    void FireMouseMove(const MouseEvent& e);
+    void FireClick();
+    void FireDblClick();
+
+protected:
+    Control(Form* form, std::string name, int index, ControlArrayBase* array, ControlKind kind);
+    void SyncGeometry();
+
+    Form* form_;
+    std::string name_;
+    int index_ = -1;
+    ControlArrayBase* array_ = nullptr;
+    ControlKind kind_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true, enabled_ = true;
+    std::optional<Region> region_;
+    QWidget* widget_ = nullptr;
+
+    friend class Form;
+    friend class ControlArrayBase;
+};
+
+// A picture box: a control with its own window, a background picture and a persistent image
+// (Canvas) that drawing goes to; Refresh shows it at once.
+class PictureBox : public Control {
+public:
+    PictureBox(Form* form, std::string name) : PictureBox(form, std::move(name), -1, nullptr) {}
+    PictureBox(Form* form, std::string name, int index, ControlArrayBase* array);
+
+    // The drawing surface, the size of the control: the background colour and picture, plus
+    // whatever the program drew since the last Cls.
+    Picture& Canvas() { dirty_ = true; return canvas_; }
+    const Picture& Canvas() const { return canvas_; }
+    const Picture& GetPicture() const { return picture_; }
+    void SetPicture(const Picture& picture);  // new background; the canvas starts afresh from it
+    bool AutoRedraw() const { return autoRedraw_; }
+    void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+    Color BackColor() const { return backColor_; }
+    void SetBackColor(Color c);
+    void Cls();      // back to the background colour and picture
+    void Refresh();  // shows the canvas now, also from inside a handler that blocks
+
+    // The shape: only the inside is drawn and takes the mouse (a press outside goes to the
+    // window below). std::nullopt: the whole rectangle. The region is clipped to the control.
+    void SetRegion(std::optional<Region> region);
+    const std::optional<Region>& GetRegion() const { return region_; }
+
+    void Move(int left, int top, int width, int height) override;
+    void Apply(const ControlDef& def) override;
+    void CreateWidget(QWidget* parent) override;
+
+private:
+    void ResetCanvas();
+    Picture picture_;
+    Picture canvas_;
+    Color backColor_{255, 255, 255};
+    bool autoRedraw_ = false;
+
+public:
+    bool dirty_ = false;  // drawn into since the last paint
+};
+
+// An image: a windowless control showing a picture (none by default). Without Stretch it takes
+// the size of a picture given to it.
+class Image : public Control {
+public:
+    Image(Form* form, std::string name) : Image(form, std::move(name), -1, nullptr) {}
+    Image(Form* form, std::string name, int index, ControlArrayBase* array);
+
+    const Picture& GetPicture() const { return picture_; }
+    void SetPicture(const Picture& picture);  // a null picture clears it
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool on);
+
+    void Apply(const ControlDef& def) override;
+    void CreateWidget(QWidget* parent) override;
+
+private:
+    Picture picture_;
+    bool stretch_ = false;
+};
+
+// A label: windowless text, in IPAPGothic, wrapped at the control's width.
+class Label : public Control {
+public:
+    Label(Form* form, std::string name) : Label(form, std::move(name), -1, nullptr) {}
+    Label(Form* form, std::string name, int index, ControlArrayBase* array);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    Color ForeColor() const { return foreColor_; }
+    void SetForeColor(Color c);
+    Color BackColor() const { return backColor_; }
+    void SetBackColor(Color c);
+    bool Transparent() const { return transparent_; }
+
+    void Apply(const ControlDef& def) override;
+    void CreateWidget(QWidget* parent) override;
+
+private:
+    friend class LabelWidget;
+    std::string caption_;
+    Color foreColor_{0, 0, 0}, backColor_{255, 255, 255};
+    bool transparent_ = false;
+    Alignment alignment_ = Alignment::Left;
+    int fontPixels_ = 12;
+    bool bold_ = false;
+};
+
+// A timer of the run time. Its Timer event runs only while the program pumps events; overdue
+// ticks coalesce into one; while its handler runs its own ticks are dropped. Enabling it, or
+// changing the interval, starts the interval afresh. Interval 0 stops it.
+class TimerControl : public Control {
+public:
+    TimerControl(Form* form, std::string name) : TimerControl(form, std::move(name), -1, nullptr) {}
+    TimerControl(Form* form, std::string name, int index, ControlArrayBase* array);
+    ~TimerControl() override;
+
+    int Interval() const { return interval_; }
+    void SetInterval(int ms);
+    void SetEnabled(bool enabled) override;
+
+    std::function<void()> Timer;
+
+    // Run-time internals.
+    void Apply(const ControlDef& def) override;
+    void CreateWidget(QWidget*) override {}
+    void DestroyWidget() override;
+    void FireTimer();
+    std::int64_t due = 0;     // monotonic ms of the next tick
+    std::int64_t anchor = 0;  // ticks fall on anchor + k * interval
+    bool running = false;
+    void Reschedule();
+
+private:
+    int interval_ = 0;
+};
+
+// A menu item (or a menu title, or the title of a popup menu).
+class Menu : public Control {
+public:
+    Menu(Form* form, std::string name) : Menu(form, std::move(name), -1, nullptr) {}
+    Menu(Form* form, std::string name, int index, ControlArrayBase* array);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+    bool Checked() const { return checked_; }
+    void SetChecked(bool on) { checked_ = on; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    bool IsSeparator() const { return caption_ == "-"; }
+    int Level() const { return level_; }
+    // The items directly below this one, in table order (run-time array members included).
+    std::vector<Menu*> Items() const;
+
+    void Apply(const ControlDef&) override {}
+    void ApplyMenu(const MenuDef& def);
+    void CreateWidget(QWidget*) override {}
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+    int level_ = 0;
+    int order_ = 0;  // place in the menu table
+    friend class Form;
+    friend class ControlArrayBase;
+};
+
+// A control array: members indexed as declared; members loaded at run time copy the lowest
+// member's properties and start invisible. Events carry the member's index.
+class ControlArrayBase {
+public:
+    ControlArrayBase(Form* form, std::string name, ControlKind kind);
+    virtual ~ControlArrayBase();
+    ControlArrayBase(const ControlArrayBase&) = delete;
+    ControlArrayBase& operator=(const ControlArrayBase&) = delete;
+
+    const std::string& Name() const { return name_; }
+    ControlKind Kind() const { return kind_; }
+    bool Exists(int index) const { return items_.count(index) != 0; }
+    int Count() const { return int(items_.size()); }
+    int LBound() const { return items_.empty() ? 0 : items_.begin()->first; }
+    int UBound() const { return items_.empty() ? -1 : items_.rbegin()->first; }
+    Control* At(int index) const;  // nullptr when absent
+    std::vector<int> Indices() const;
+
+    // Creates member `index` at run time (false when it exists or no member exists to copy).
+    bool Load(int index);
+    // Removes a member created at run time (members of the definition stay).
+    bool Unload(int index);
+
+    std::function<void(int, const MouseEvent&)> MouseDown, MouseUp, MouseMove;
+    std::function<void(int)> Click, DblClick, Timer;
+
+    // Run-time internals.
+    Control& CreateFromDef(const ControlDef& def);
+    void Clear();
+    Form& Parent() const { return *form_; }
+
+protected:
+    virtual std::unique_ptr<Control> Make(int index) = 0;
+    Form* form_;
+    std::string name_;
+    ControlKind kind_;
+    std::map<int, std::unique_ptr<Control>> items_;
+    std::map<int, bool> fromDef_;
+};
+
+template <class T>
+constexpr ControlKind KindOf();
+template <> constexpr ControlKind KindOf<PictureBox>() { return ControlKind::PictureBox; }
+template <> constexpr ControlKind KindOf<Image>() { return ControlKind::Image; }
+template <> constexpr ControlKind KindOf<Label>() { return ControlKind::Label; }
+template <> constexpr ControlKind KindOf<TimerControl>() { return ControlKind::Timer; }
+template <> constexpr ControlKind KindOf<Menu>() { return ControlKind::Menu; }
+
+template <class T>
+class ControlArray : public ControlArrayBase {
+public:
+    ControlArray(Form* form, std::string name) : ControlArrayBase(form, std::move(name), KindOf<T>()) {}
+    // The member with this index; it must exist (check with Exists).
+    T& operator[](int index) const { return static_cast<T&>(*At(index)); }
+
+protected:
+    std::unique_ptr<Control> Make(int index) override {
+        return std::make_unique<T>(form_, name_, index, this);
+    }
+};
+
+enum class ShowMode { Modeless = 0, Modal = 1 };
+
+class Form {
+public:
+    explicit Form(const FormDef& def);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Loading creates the window (hidden) from the definition and runs Form_Load.
+    void Load();
+    bool IsLoaded() const { return loaded_; }
+    // Asks Form_QueryUnload (which may cancel), runs Form_Unload, then destroys the window and
+    // its run-time state. True when the form is unloaded afterwards.
+    bool Unload(UnloadMode mode = UnloadMode::Code);
+
+    // Shows the window (loading it first). Returns once the window is on the screen (waiting at
+    // most 500 ms, on window-system events only). Modal: returns when the form is hidden or
+    // unloaded; meanwhile the other forms take no input and every timer keeps ticking.
+    void Show(ShowMode mode = ShowMode::Modeless, Form* owner = nullptr);
+    void Hide();
+    bool Visible() const { return visible_; }
+    // Makes the form the active window.
+    void SetFocus();
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }    // client area
+    int Height() const { return height_; }
+    void SetLeft(int v) { Move(v, top_, width_, height_); }
+    void SetTop(int v) { Move(left_, v, width_, height_); }
+    void SetWidth(int v) { Move(left_, top_, v, height_); }
+    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    void Move(int left, int top, int width, int height);
+
+    // Background picture and the persistent image, as for a picture box.
+    Picture& Canvas() { dirty_ = true; return canvas_; }
+    const Picture& Canvas() const { return canvas_; }
+    const Picture& GetPicture() const { return picture_; }
+    void SetPicture(const Picture& picture);
+    bool AutoRedraw() const { return autoRedraw_; }
+    void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+    void Cls();
+    void Refresh();
+
+    // The window's shape: only the inside is drawn and takes the mouse. nullopt: the rectangle.
+    void SetRegion(std::optional<Region> region);
+    const std::optional<Region>& GetRegion() const { return region_; }
+
+    // Always on top: changes only the band; the window is neither activated, moved nor sized.
+    void SetTopMost(bool on);
+    bool TopMost() const { return topMost_; }
+
+    bool KeyPreview() const { return keyPreview_; }
+    BorderStyle Border() const { return border_; }
+    bool ShowInTaskbar() const { return showInTaskbar_; }
+    bool IsModal() const { return modal_; }
+
+    // Pops a menu up as this form's popup menu, at the pointer or at (x, y) of the form's client
+    // area, keeping clear of `exclude` (screen pixels) when given. Returns when the menu closes,
+    // after the chosen item's Click has run.
+    void PopupMenu(Menu& menu, std::optional<Region::Point> at = std::nullopt,
+                   std::optional<Region::Rect> exclude = std::nullopt);
+
+    // The platform side of dragging a borderless window: called from a MouseDown handler while
+    // the button is held; the window follows the pointer until the button is released, then the
+    // call returns. Timers keep ticking meanwhile. The press that started it gets no MouseUp
+    // and no Click.
+    void DragMove();
+
+    WindowHandle Hwnd() const;
+
+    // Run-time internals.
+    const FormDef& Definition() const { return def_; }
+    QWidget* Widget() const { return widget_; }
+    const std::vector<Control*>& Controls() const { return controls_; }  // loaded, table order
+    Control* FindControl(const std::string& name, int index = -1) const;
+    void Register(Control* c);
+    void Unregister(Control* c);
+    void Register(ControlArrayBase* a);
+    void Unregister(ControlArrayBase* a);
+    void AddRuntimeControl(Control* c);
+    void RemoveRuntimeControl(Control* c);
+    bool AcceptsInput() const;
+    // Mouse and key dispatch with the run time's rules (target nullptr: the form itself).
+    void DispatchMouseDown(Control* target, const MouseEvent& e);
+    void DispatchMouseUp(const MouseEvent& e, bool inside);
+    void DispatchMouseMove(Control* target, const MouseEvent& e);
+    void DispatchDblClick(Control* target, const MouseEvent& e);
+    void DispatchKeyDown(int keyCode, int shift);
+    void DispatchActivate();
+    Control* PressTarget() const { return pressTarget_; }
+    bool HasPress() const { return pressed_; }
+    Control* HitTest(int x, int y) const;  // topmost control taking the mouse at (x, y); nullptr: form
+    void SetPositionFromWindow(int left, int top);
+    void MarkDragged() { pressDragged_ = true; }
+    bool activationPending = false;
+    bool dirty_ = false;
+    Color BackColor() const { return backColor_; }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_QueryUnload(int& cancel, UnloadMode mode) { (void)cancel; (void)mode; }
+    virtual void Form_Unload(int& cancel) { (void)cancel; }
+    virtual void Form_MouseDown(const MouseEvent&) {}
+    virtual void Form_MouseUp(const MouseEvent&) {}
+    virtual void Form_MouseMove(const MouseEvent&) {}
+    virtual void Form_Click() {}
+    virtual void Form_DblClick() {}
+    virtual void Form_KeyDown(int& keyCode, int shift) { (void)keyCode; (void)shift; }
+
+private:
+    void ApplyDefinition();
+    void CreateWindow();
+    void DestroyWindow();
+    void ResetCanvas();
+    void ApplyWindowFlags();
+
+    const FormDef& def_;
+    std::vector<Control*> members_;           // single controls declared as members
+    std::vector<ControlArrayBase*> arrays_;
+    std::vector<Control*> controls_;          // every loaded control, table order
+    std::string caption_;
+    BorderStyle border_ = BorderStyle::Sizable;
+    bool showInTaskbar_ = true;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    Picture picture_, canvas_;
+    Color backColor_{0xc0, 0xc0, 0xc0};
+    bool autoRedraw_ = false, keyPreview_ = false;
+    std::optional<Region> region_;
+    bool topMost_ = false;
+    bool loaded_ = false, visible_ = false, modal_ = false, unloading_ = false;
+    QWidget* widget_ = nullptr;
+    Control* pressTarget_ = nullptr;
+    bool pressed_ = false, pressDragged_ = false, pressIsDouble_ = false;
+    int pressButton_ = 0;
+    std::uint64_t serial_ = 0;
+    friend class Harness;
+};
+
+}  // namespace platform

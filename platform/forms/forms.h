@@ -1,0 +1,6 @@
+#pragma once
+// The forms run time in one include.
+#include "platform/forms/application.h"
+#include "platform/forms/events.h"
+#include "platform/forms/form.h"
+#include "platform/forms/msgbox.h"

@@ -1,0 +1,137 @@
+#pragma once
+// The headless backend's test harness: builds a program's forms on the virtual clock and runs
+// every loop of the program (the top level, DoEvents, modal forms, message boxes, popup menus,
+// window drags) from a script queued by the test, instead of waiting for a user. Nothing sleeps
+// for real. Afterwards a test reads back every form's geometry, region, visibility, band and
+// picture.
+//
+//   platform::Harness h;
+//   frmSample form;
+//   h.Do([&] { form.Show(); }).Advance(1000).Click(form.picStage).AnswerMsgBox(MsgBoxResult::OK);
+//   EXPECT_EQ(h.Run(), platform::Harness::Result::Finished);
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+#include "platform/time/clock.h"
+
+namespace platform {
+
+class Harness {
+public:
+    // One harness at a time. Starts the virtual clock at `start` and `startTick`.
+    explicit Harness(LocalDateTime start = {}, std::uint32_t startTick = 0);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    VirtualClock& Clock() { return clock_; }
+
+    // ---- The script. Each call queues one step; Run executes them in order.
+    Harness& Do(std::function<void()> action);  // program code, as if from an event
+    // Mouse input addressed to a control or a form; positions relative to it.
+    Harness& MouseDown(Control& c, int button = kLeftButton, int x = 1, int y = 1, int shift = 0);
+    Harness& MouseDown(Form& f, int button = kLeftButton, int x = 1, int y = 1, int shift = 0);
+    // Releases the button over the control that took the press; inside: whether the pointer is
+    // over that control at the release.
+    Harness& MouseUp(int button = kLeftButton, int x = 1, int y = 1, bool inside = true, int shift = 0);
+    Harness& MouseMove(Control& c, int buttons = 0, int x = 1, int y = 1);
+    Harness& MouseMove(Form& f, int buttons = 0, int x = 1, int y = 1);
+    Harness& Click(Control& c, int x = 1, int y = 1);   // left press and release inside
+    Harness& Click(Form& f, int x = 1, int y = 1);
+    Harness& DblClick(Control& c, int x = 1, int y = 1);  // a full double click
+    // The same, to a member of a control array, looked up when the step runs (members exist
+    // only while their form is loaded).
+    Harness& MouseDown(ControlArrayBase& a, int index, int button = kLeftButton, int x = 1, int y = 1);
+    Harness& Click(ControlArrayBase& a, int index, int x = 1, int y = 1);
+    // A press at (x, y) of the form's client area, given to whatever takes the mouse there (a
+    // control, the form, or, outside the form's region, nothing of the program).
+    Harness& PressAt(Form& f, int x, int y, int button = kLeftButton);
+    Harness& KeyDown(Form& f, int keyCode, int shift = 0);
+    // While a window drag runs: the pointer moves by (dx, dy); ReleaseDrag ends the drag.
+    Harness& DragBy(int dx, int dy);
+    Harness& ReleaseDrag();
+    Harness& Advance(std::int64_t ms);           // time passes; due timers tick on the way
+    Harness& AnswerMsgBox(MsgBoxResult answer);  // the next message box gets this answer
+    Harness& ChooseMenu(Menu& item);             // the next popup menu: choose this item
+    Harness& DismissMenu();                      // the next popup menu: close it, no choice
+    Harness& CloseBox(Form& f);                  // the user closes the window (UserClose)
+    Harness& SessionEnd();                       // the session ends (SIGTERM, logout)
+    // The next step waits until the monotonic virtual time reaches `ms`; until then DoEvents
+    // (and every loop) passes it by, so a program that never returns to the top level (a
+    // saver's scene loop pacing itself with Sleep) still gets the input when its time comes.
+    Harness& At(std::int64_t ms);
+
+    enum class Result { Finished, Ended, Stuck };
+    // Runs the script. Finished: every step ran and the program is back at its top level.
+    // Ended: the program called End. Stuck: a loop of the program wanted a step of a kind the
+    // script did not have next (see Problem()).
+    Result Run();
+    bool HasEnded() const { return ended_; }
+    const std::string& Problem() const { return problem_; }
+
+    // ---- Read-back.
+    struct FormState {
+        bool loaded = false, visible = false, topMost = false, modal = false, inTaskbar = true;
+        int left = 0, top = 0, width = 0, height = 0;
+        std::optional<Region> region;
+        std::string caption;
+    };
+    static FormState State(const Form& f);
+    // The client area as it would be on the screen now: background, canvas and every visible
+    // control (regions applied: outside a control's region the form shows through).
+    static Picture Snapshot(const Form& f);
+    std::vector<const Form*> LoadedForms() const;
+
+    struct MsgBoxRecord {
+        std::string prompt, title;
+        int style = 0;
+        MsgBoxResult answer = MsgBoxResult::OK;
+    };
+    const std::vector<MsgBoxRecord>& MessageBoxes() const { return msgBoxes_; }
+    struct PopupRecord {
+        std::string menu;
+        std::vector<std::string> items;  // visible items: caption, "[x]" prefix when checked,
+                                         // "(disabled)" suffix when disabled
+        std::optional<std::string> chosen;
+    };
+    const std::vector<PopupRecord>& Popups() const { return popups_; }
+    // Inputs the program could not take (to a form behind a modal one, outside a region ...).
+    const std::vector<std::string>& Dropped() const { return dropped_; }
+
+    // ---- Used by the run time (not by tests).
+    struct Step;
+    static Harness* Current();
+    // Runs steps until done() is true; `kind` names the loop for Problem(). Throws when the
+    // script runs out first.
+    void RunNested(const std::function<bool()>& done, const char* kind);
+    // DoEvents: runs the steps that are due and are input (not Advance, not answers).
+    void PumpPending();
+    MsgBoxResult TakeMsgBoxAnswer(std::string_view prompt, std::string_view title, int style);
+    Menu* TakePopupChoice(Menu& menu);
+    void RunDrag(Form& f);
+    void DeliverDue();
+
+private:
+    bool ExecuteStep(Step& s);
+    bool IsInput(const Step& s) const;
+    Harness& Push(Step s);
+
+    VirtualClock clock_;
+    std::deque<std::unique_ptr<Step>> steps_;
+    std::optional<std::int64_t> pendingAt_;
+    bool ended_ = false;
+    std::string problem_;
+    std::vector<MsgBoxRecord> msgBoxes_;
+    std::vector<PopupRecord> popups_;
+    std::vector<std::string> dropped_;
+    std::unique_ptr<class Application> app_;
+};
+
+}  // namespace platform

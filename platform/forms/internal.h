@@ -1,0 +1,85 @@
+#pragma once
+// Shared state of the forms run time (one UI thread, so plain globals behind one accessor).
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+
+class QTimer;
+class QEventLoop;
+
+namespace platform {
+class Harness;
+namespace detail {
+
+struct Runtime {
+    Backend backend = Backend::Live;
+    bool started = false;
+    std::string title;
+    std::vector<Form*> loadedForms;     // load order
+    std::vector<Form*> modalStack;
+    std::vector<TimerControl*> timers;  // running timers (enabled, interval > 0, form loaded)
+    std::vector<std::pair<int, std::function<void()>>> endGuards;
+    int nextGuard = 1;
+    bool ending = false;
+    MousePointer pointer = MousePointer::Default;
+    bool prevInstance = false;
+    int lockFd = -1;
+    QTimer* timerPump = nullptr;
+    int holdTimers = 0;   // >0 while Show waits on window-system events
+    int msgBoxDepth = 0;  // >0 while a message box or popup menu is open
+    int loopDepth = 0;    // nested loops running
+    PictureSource pictureSource;
+    Harness* harness = nullptr;
+    QEventLoop* topLoop = nullptr;
+    Form* activeForm = nullptr;
+    std::vector<std::unique_ptr<Control>> graveyard;  // run-time members removed inside handlers
+    std::uint64_t nextHandle = 0x10000;
+};
+Runtime& RT();
+
+// Timers.
+void ScheduleTimers();      // live: arm the pump for the earliest due timer
+void DeliverDueTimers();    // runs every due timer once (not when held or already running)
+void AddTimer(TimerControl* t);
+void RemoveTimer(TimerControl* t);
+
+// After handlers ran: repaint what the program drew into canvases.
+void FlushDrawing();
+void MarkDirty(QWidget* w);
+
+// Every nested loop goes through here: live runs Qt until done(); headless runs the script.
+void RunLoopUntil(const std::function<bool()>& done, const char* kind);
+void WakeLoop();
+
+void OnFormLoaded(Form* f);
+void OnFormUnloaded(Form* f);
+void SessionEnd();
+
+// Views over pictures for Qt.
+QImage View(const Picture& p);
+Picture FromImage(const QImage& image);
+QRegion ToQRegion(const Region& r);
+
+// X11 specifics (all no-ops without an X connection).
+namespace x11 {
+bool Available();
+void Flush();
+void PrepareState(QWidget* w, bool skipTaskbar);  // before mapping
+bool QueryPointer(int& x, int& y, bool& leftDown);
+}  // namespace x11
+
+int KeyCodeFromQt(int qtKey);
+int ShiftFromQt(Qt::KeyboardModifiers m);
+int ButtonFromQt(Qt::MouseButton b);
+int ButtonsFromQt(Qt::MouseButtons b);
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,155 @@
+// Popup menus and message boxes.
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <map>
+
+#include "platform/forms/harness.h"
+#include "platform/forms/internal.h"
+#include "platform/forms/msgbox.h"
+
+namespace platform {
+
+using detail::RT;
+
+namespace {
+
+struct Depth {
+    Depth() { ++RT().msgBoxDepth; }
+    ~Depth() { --RT().msgBoxDepth; }
+};
+
+void BuildMenu(QMenu* qm, Menu& menu, std::map<QAction*, Menu*>& map) {
+    for (Menu* item : menu.Items()) {
+        if (!item->Visible()) continue;
+        if (item->IsSeparator()) {
+            qm->addSeparator();
+            continue;
+        }
+        QString text = QString::fromStdString(item->Caption());
+        if (!item->Items().empty()) {
+            QMenu* sub = qm->addMenu(text);
+            sub->setEnabled(item->Enabled());
+            BuildMenu(sub, *item, map);
+            continue;
+        }
+        QAction* a = qm->addAction(text);
+        a->setEnabled(item->Enabled());
+        if (item->Checked()) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        map[a] = item;
+    }
+}
+
+QPoint PlaceMenu(QPoint pos, QSize size, std::optional<Region::Rect> exclude) {
+    if (!exclude) return pos;
+    QRect ex(exclude->left, exclude->top, exclude->Width(), exclude->Height());
+    QRect screen = qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    const QPoint tries[] = {pos, {pos.x(), ex.top() - size.height()}, {pos.x(), ex.bottom() + 1},
+                            {ex.left() - size.width(), pos.y()}, {ex.right() + 1, pos.y()}};
+    for (QPoint p : tries) {
+        QRect r(p, size);
+        if (!r.intersects(ex) && screen.contains(r)) return p;
+    }
+    return pos;
+}
+
+}  // namespace
+
+void Form::PopupMenu(Menu& menu, std::optional<Region::Point> at, std::optional<Region::Rect> exclude) {
+    auto& rt = RT();
+    if (rt.backend == Backend::Headless) {
+        if (!rt.harness) return;
+        Menu* chosen = nullptr;
+        {
+            Depth depth;
+            chosen = rt.harness->TakePopupChoice(menu);
+        }
+        if (chosen) {
+            chosen->FireClick();
+            detail::FlushDrawing();
+        }
+        return;
+    }
+    QMenu qm;
+    std::map<QAction*, Menu*> map;
+    BuildMenu(&qm, menu, map);
+    if (qm.actions().isEmpty()) return;
+    QPoint pos = QCursor::pos();
+    if (at && widget_) pos = widget_->mapToGlobal(QPoint(at->x, at->y));
+    pos = PlaceMenu(pos, qm.sizeHint(), exclude);
+    QAction* a = nullptr;
+    {
+        Depth depth;
+        a = qm.exec(pos);
+    }
+    auto it = map.find(a);
+    if (a && it != map.end()) {
+        it->second->FireClick();
+        detail::FlushDrawing();
+    }
+}
+
+MsgBoxResult MsgBox(std::string_view prompt, int style, std::optional<std::string_view> title) {
+    auto& rt = RT();
+    std::string caption = title ? std::string(*title) : rt.title;
+    const int buttons = style & 0x0f;
+    if (rt.backend == Backend::Headless) {
+        if (!rt.harness) return MsgBoxResult::OK;
+        Depth depth;
+        return rt.harness->TakeMsgBoxAnswer(prompt, caption, style);
+    }
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromUtf8(prompt.data(), qsizetype(prompt.size())));
+    switch (style & 0x70) {
+        case kCritical: box.setIcon(QMessageBox::Critical); break;
+        case kQuestion: box.setIcon(QMessageBox::Question); break;
+        case kExclamation: box.setIcon(QMessageBox::Warning); break;
+        case kInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B {
+        const char* text;
+        MsgBoxResult result;
+    };
+    std::vector<B> set;
+    switch (buttons) {
+        case kOkCancel: set = {{"OK", MsgBoxResult::OK}, {"キャンセル", MsgBoxResult::Cancel}}; break;
+        case kAbortRetryIgnore:
+            set = {{"中止(&A)", MsgBoxResult::Abort}, {"再試行(&R)", MsgBoxResult::Retry}, {"無視(&I)", MsgBoxResult::Ignore}};
+            break;
+        case kYesNoCancel:
+            set = {{"はい(&Y)", MsgBoxResult::Yes}, {"いいえ(&N)", MsgBoxResult::No}, {"キャンセル", MsgBoxResult::Cancel}};
+            break;
+        case kYesNo: set = {{"はい(&Y)", MsgBoxResult::Yes}, {"いいえ(&N)", MsgBoxResult::No}}; break;
+        case kRetryCancel: set = {{"再試行(&R)", MsgBoxResult::Retry}, {"キャンセル", MsgBoxResult::Cancel}}; break;
+        default: set = {{"OK", MsgBoxResult::OK}}; break;
+    }
+    std::map<QAbstractButton*, MsgBoxResult> results;
+    const int def = (style & kDefaultButton3) ? 2 : (style & kDefaultButton2) ? 1 : 0;
+    QAbstractButton* escape = nullptr;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        QPushButton* b = box.addButton(QString::fromUtf8(set[i].text), QMessageBox::ActionRole);
+        results[b] = set[i].result;
+        if (int(i) == def) box.setDefaultButton(b);
+        if (set[i].result == MsgBoxResult::Cancel) escape = b;
+    }
+    if (!escape && set.size() == 1) escape = results.begin()->first;
+    if (escape) box.setEscapeButton(escape);
+    Depth depth;
+    box.exec();
+    auto it = results.find(box.clickedButton());
+    if (it != results.end()) return it->second;
+    return escape ? results[escape] : set[std::size_t(def) < set.size() ? std::size_t(def) : 0].result;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// A small sample form in the style of the suite's programs (not a program of the suite): a
+// borderless 200x200 window with a cut corner, a stage picture box with a rounded region, a
+// two-member image array used as a button, a label, a 100 ms timer and a popup menu.
+
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+
+namespace sample {
+
+inline constexpr platform::Color kBack{200, 40, 40};
+inline constexpr platform::Color kStage{40, 40, 200};
+inline constexpr platform::Color kPressed{40, 200, 40};
+
+// Pictures of the definitions, drawn here (programs compile theirs in as resources).
+void InstallSamplePictures();
+
+extern const platform::FormDef kFrmSampleDef;
+
+class frmSample : public platform::Form {
+public:
+    frmSample();
+
+    platform::PictureBox picStage{this, "picStage"};
+    platform::ControlArray<platform::Image> imgButton{this, "imgButton"};
+    platform::Label lblTicks{this, "lblTicks"};
+    platform::TimerControl tmrTick{this, "tmrTick"};
+    platform::Menu mnuPopUp{this, "mnuPopUp"};
+    platform::Menu mnuTick{this, "mnuTick"};
+    platform::Menu mnuBar0{this, "mnuBar0"};
+    platform::Menu mnuHidden{this, "mnuHidden"};
+    platform::Menu mnuQuit{this, "mnuQuit"};
+
+    // What happened, in order, for the tests.
+    std::vector<std::string> events;
+    int ticks = 0;
+    int loads = 0;
+    bool dragOnPress = true;   // a left press on the background drags the window
+    bool cancelUnload = false;
+    bool endOnQueryUnload = false;
+    std::function<void()> onTick;  // extra work in the tick (tests)
+
+    // The outline: the top-left corner cut on a 30-pixel diagonal.
+    static platform::Region Outline();
+
+private:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, platform::UnloadMode mode) override;
+    void Form_MouseDown(const platform::MouseEvent& e) override;
+    void Form_MouseUp(const platform::MouseEvent& e) override;
+    void Form_Click() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+    void imgButton_MouseDown(int index, const platform::MouseEvent& e);
+    void imgButton_MouseUp(int index, const platform::MouseEvent& e);
+    void picStage_Click();
+    void picStage_DblClick();
+    void tmrTick_Timer();
+    void mnuTick_Click();
+    void mnuQuit_Click();
+};
+
+// A plain titled form with one timer, for modal and layering tests.
+extern const platform::FormDef kFrmPlainDef;
+class frmPlain : public platform::Form {
+public:
+    frmPlain() : Form(kFrmPlainDef) {
+        tmrPlain.Timer = [this] { ++ticks; };
+    }
+    platform::TimerControl tmrPlain{this, "tmrPlain"};
+    int ticks = 0, downs = 0, clicks = 0;
+    std::vector<std::string> events;
+    std::function<void()> onLoad;
+
+private:
+    void Form_Load() override {
+        events.push_back("Load");
+        if (onLoad) onLoad();
+    }
+    void Form_MouseDown(const platform::MouseEvent&) override { ++downs; }
+    void Form_Click() override { ++clicks; }
+    void Form_QueryUnload(int&, platform::UnloadMode mode) override {
+        events.push_back("QueryUnload " + std::to_string(int(mode)));
+    }
+};
+
+}  // namespace sample
