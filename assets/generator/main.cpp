@@ -104,7 +104,7 @@ int Pictures(const QString& program, const QString& outDir, const QString& cppPa
     cpp += "}  // namespace\n\nstd::span<const EmbeddedPicture> Embedded() {\n    static const EmbeddedPicture "
            "kTable[] = {\n" + table + "    };\n    return kTable;\n}\n\n}  // namespace assets::" +
            QByteArray(ns.c_str()) + "\n";
-    if (!output::WriteFile(cppPath, cpp)) return Fail("cannot write " + cppPath.toStdString());
+    if (!output::WriteFile(cppPath, cpp, false)) return Fail("cannot write " + cppPath.toStdString());
     return 0;
 }
 
@@ -214,7 +214,7 @@ int ContactSheet(const QString& path) {
         p.drawImage(QRect(pl.x, pl.y + 16, pl.img.width() * kScale, pl.img.height() * kScale), pl.img);
     }
     p.end();
-    return output::WriteFile(path, output::PngBytes(sheet)) ? 0 : Fail("cannot write " + path.toStdString());
+    return output::WriteFile(path, output::PngBytes(sheet), false) ? 0 : Fail("cannot write " + path.toStdString());
 }
 
 }  // namespace

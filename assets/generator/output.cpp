@@ -21,10 +21,11 @@ QByteArray PngBytes(const QImage& image) {
     return bytes;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) return true;
-    old.close();
+bool WriteFile(const QString& path, const QByteArray& bytes, bool keepEqual) {
+    if (keepEqual) {
+        QFile old(path);
+        if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) return true;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path + ".tmp");
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;

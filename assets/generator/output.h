@@ -9,7 +9,9 @@
 namespace output {
 
 QByteArray PngBytes(const QImage& image);  // same bytes for the same pixels, no text chunks
-bool WriteFile(const QString& path, const QByteArray& bytes);  // leaves an equal file untouched
+// keepEqual leaves a file with the same bytes untouched (for files the build does not track);
+// the build's own outputs are always written, so that their time stamps move on.
+bool WriteFile(const QString& path, const QByteArray& bytes, bool keepEqual = true);
 QByteArray WavBytes(const std::vector<std::int16_t>& samples, int rate);  // 16-bit PCM mono
 QByteArray CppArray(const QByteArray& bytes);  // "0x89,0x50,..." with line breaks
 
