@@ -534,9 +534,25 @@ void DrawHeroine(QPainter& p, const Figure& f) {
     Box(p, QRectF(27, 42, 6, 6), kSkinShade);
     DrawScarf(p, f, L);
     if (back) {
-        // The hair covers the whole head; tails, braid and bows hang over the back.
-        Ellipse(p, QRectF(9, 3, 42, 42), L.hairColor);
+        // The hair covers the whole head (one outline with the hair that hangs from it);
+        // tails, braid and bows hang over the back.
+        QPainterPath backHair;
+        backHair.addEllipse(QRectF(9, 3, 42, 42));
+        if (L.hair == Hair::Bob) {
+            QPainterPath hang;
+            hang.addRoundedRect(QRectF(8, 20, 44, 27), 3, 3);
+            backHair = backHair.united(hang);
+        } else if (L.hair == Hair::LongStraight) {
+            QPainterPath hang;
+            hang.addPolygon(Poly({{9, 22}, {8, 88}, {52, 88}, {51, 22}, {9, 22}}));
+            backHair = backHair.united(hang);
+        }
+        Shape(p, backHair, L.hairColor);
         p.fillRect(QRectF(15, 8, 8, 2), Hi(L.hairColor));
+        const double strandEnd = L.hair == Hair::LongStraight ? 86 : L.hair == Hair::Bob ? 44 : 36;
+        Line(p, {22, 10}, {20, strandEnd}, Sh(L.hairColor));
+        Line(p, {38, 10}, {40, strandEnd}, Sh(L.hairColor));
+        Line(p, {30, 6}, {30, strandEnd - 4}, Sh(L.hairColor));
         switch (L.hair) {
             case Hair::TwinTails: {
                 const QPolygonF tail = Poly({{14, 14}, {7, 22}, {3, 44}, {2, 70}, {7, 86}, {12, 74}, {13, 50}, {16, 30}});
@@ -546,11 +562,8 @@ void DrawHeroine(QPainter& p, const Figure& f) {
                 DrawRibbon(p, {47, 16}, L.accent);
                 break;
             }
-            case Hair::Bob: Shape(p, Poly({{9, 24}, {8, 46}, {52, 46}, {51, 24}}), L.hairColor); break;
+            case Hair::Bob: break;
             case Hair::LongStraight:
-                Shape(p, Poly({{9, 24}, {8, 88}, {52, 88}, {51, 24}}), L.hairColor);
-                Line(p, {22, 40}, {20, 86}, Sh(L.hairColor));
-                Line(p, {38, 40}, {40, 86}, Sh(L.hairColor));
                 DrawRibbon(p, {30, 8}, QColor(0x4a, 0x2a, 0x6a), 1.4);
                 break;
             case Hair::Ponytail:

@@ -74,7 +74,9 @@ TEST(Pictures, MasksAndStripsAgree) {
                     for (int x = f * e.frameWidth; x < (f + 1) * e.frameWidth; ++x) {
                         const QRgb m = mask.pixel(x, y), s = strip.pixel(x, y);
                         ASSERT_TRUE(m == kKeyWhite || m == kBlack) << x << "," << y;
-                        if (m == kKeyWhite) ASSERT_EQ(s, kKeyWhite) << x << "," << y;
+                        if (m == kKeyWhite) {
+                            ASSERT_EQ(s, kKeyWhite) << x << "," << y;
+                        }
                         inside += m == kBlack;
                         for (QRgb bg : {0xff000000u, 0xff12a5c7u, 0xffffffffu}) {
                             const QRgb erased = (m & ~bg) | 0xff000000u;
