@@ -321,6 +321,10 @@ void Control::DestroyWidget() {
     widget_ = nullptr;
 }
 
+void Control::EnsureLoaded() {
+    if (!form_->IsLoaded()) form_->Load();
+}
+
 void Control::SyncGeometry() {
     if (!widget_) return;
     widget_->setGeometry(left_, top_, width_, height_);
@@ -333,6 +337,7 @@ void Control::SyncGeometry() {
 }
 
 void Control::Move(int left, int top, int width, int height) {
+    EnsureLoaded();
     left_ = left;
     top_ = top;
     width_ = std::max(0, width);
@@ -341,11 +346,13 @@ void Control::Move(int left, int top, int width, int height) {
 }
 
 void Control::SetVisible(bool visible) {
+    EnsureLoaded();
     visible_ = visible;
     if (widget_) widget_->setVisible(visible);
 }
 
 void Control::SetEnabled(bool enabled) {
+    EnsureLoaded();
     enabled_ = enabled;
     if (widget_) widget_->setEnabled(enabled);
 }
@@ -413,16 +420,21 @@ void PictureBox::ResetCanvas() {
 }
 
 void PictureBox::SetPicture(const Picture& picture) {
+    EnsureLoaded();
     picture_ = picture;
     ResetCanvas();
 }
 
 void PictureBox::SetBackColor(Color c) {
+    EnsureLoaded();
     backColor_ = c;
     ResetCanvas();
 }
 
-void PictureBox::Cls() { ResetCanvas(); }
+void PictureBox::Cls() {
+    EnsureLoaded();
+    ResetCanvas();
+}
 
 void PictureBox::Refresh() {
     dirty_ = false;
@@ -433,6 +445,7 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::SetRegion(std::optional<Region> region) {
+    EnsureLoaded();
     region_ = std::move(region);
     SyncGeometry();
 }
@@ -465,6 +478,7 @@ void Image::Apply(const ControlDef& def) {
 }
 
 void Image::SetPicture(const Picture& picture) {
+    EnsureLoaded();
     picture_ = picture;
     if (!stretch_ && !picture_.IsNull()) {
         width_ = picture_.Width();
@@ -503,6 +517,7 @@ void Label::Apply(const ControlDef& def) {
 }
 
 void Label::SetCaption(std::string caption) {
+    EnsureLoaded();
     caption_ = std::move(caption);
     if (widget_) widget_->update();
 }
@@ -546,11 +561,13 @@ void TimerControl::Reschedule() {
 }
 
 void TimerControl::SetInterval(int ms) {
+    EnsureLoaded();
     interval_ = std::max(0, ms);
     Reschedule();
 }
 
 void TimerControl::SetEnabled(bool enabled) {
+    EnsureLoaded();
     enabled_ = enabled;
     Reschedule();
 }
@@ -976,11 +993,13 @@ void Form::SetFocus() {
 }
 
 void Form::SetCaption(std::string caption) {
+    EnsureLoaded();
     caption_ = std::move(caption);
     if (widget_) widget_->setWindowTitle(QString::fromStdString(caption_));
 }
 
 void Form::Move(int left, int top, int width, int height) {
+    EnsureLoaded();
     left_ = left;
     top_ = top;
     width = std::max(0, width);
@@ -1008,11 +1027,15 @@ void Form::SetPositionFromWindow(int left, int top) {
 }
 
 void Form::SetPicture(const Picture& picture) {
+    EnsureLoaded();
     picture_ = picture;
     ResetCanvas();
 }
 
-void Form::Cls() { ResetCanvas(); }
+void Form::Cls() {
+    EnsureLoaded();
+    ResetCanvas();
+}
 
 void Form::Refresh() {
     dirty_ = false;
@@ -1023,6 +1046,7 @@ void Form::Refresh() {
 }
 
 void Form::SetRegion(std::optional<Region> region) {
+    EnsureLoaded();
     region_ = std::move(region);
     if (!widget_ || IsHeadless()) return;  // headless: the harness reads the region itself
     if (region_) {
@@ -1036,6 +1060,7 @@ void Form::SetRegion(std::optional<Region> region) {
 }
 
 void Form::SetTopMost(bool on) {
+    EnsureLoaded();
     topMost_ = on;
     if (!widget_) return;
     Qt::WindowFlags flags = widget_->windowFlags();

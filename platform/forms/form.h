@@ -6,7 +6,8 @@
 // definition (caption, border, size, background, and every control's place, size, picture and
 // initial state) is one declarative FormDef table beside the form's code. Loading the form
 // applies the table; unloading it throws all run-time state away, so a form shown again starts
-// afresh from its table (forms "created anew at each opening").
+// afresh from its table (forms "created anew at each opening"). As in the original run time,
+// setting a property of an unloaded form or of one of its controls loads the form first.
 //
 //   class frmSample : public platform::Form {
 //   public:
@@ -150,6 +151,7 @@ public:
 protected:
     Control(Form* form, std::string name, int index, ControlArrayBase* array, ControlKind kind);
     void SyncGeometry();
+    void EnsureLoaded();  // touching a control of an unloaded form loads the form first
 
     Form* form_;
     std::string name_;
@@ -288,11 +290,11 @@ public:
     Menu(Form* form, std::string name, int index, ControlArrayBase* array);
 
     const std::string& Caption() const { return caption_; }
-    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+    void SetCaption(std::string caption) { EnsureLoaded(), caption_ = std::move(caption); }
     bool Checked() const { return checked_; }
-    void SetChecked(bool on) { checked_ = on; }
-    void SetVisible(bool visible) override { visible_ = visible; }
-    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    void SetChecked(bool on) { EnsureLoaded(), checked_ = on; }
+    void SetVisible(bool visible) override { EnsureLoaded(), visible_ = visible; }
+    void SetEnabled(bool enabled) override { EnsureLoaded(), enabled_ = enabled; }
     bool IsSeparator() const { return caption_ == "-"; }
     int Level() const { return level_; }
     // The items directly below this one, in table order (run-time array members included).
@@ -488,6 +490,9 @@ protected:
     virtual void Form_KeyDown(int& keyCode, int shift) { (void)keyCode; (void)shift; }
 
 private:
+    void EnsureLoaded() {
+        if (!loaded_) Load();
+    }
     void ApplyDefinition();
     void CreateWindow();
     void DestroyWindow();

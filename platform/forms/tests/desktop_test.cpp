@@ -1,0 +1,262 @@
+// The forms run time on a real X display (Xvfb, with openbox unless SUITE_DESKTOP_NO_WM=1):
+// windows, shapes, pointer input through xdotool, screenshots through ImageMagick's import.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+#include <QTimer>
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/forms/forms.h"
+#include "platform/time/clock.h"
+#include "sample_form.h"
+
+namespace {
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+std::unique_ptr<Application> g_app;
+
+class LiveEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "platform_forms_desktop_tests";
+        static char* argv[] = {name, nullptr};
+        g_app = std::make_unique<Application>(argc, argv, "デスクトップ");
+        sample::InstallSamplePictures();
+    }
+    void TearDown() override { g_app.reset(); }
+};
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new LiveEnvironment);
+
+bool WithWindowManager() {
+    const char* v = std::getenv("SUITE_DESKTOP_NO_WM");
+    return !(v && std::string(v) == "1");
+}
+
+// Pumps events like a program's idle loop until pred() holds or the time is up.
+bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        DoEvents();
+        if (pred()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    DoEvents();
+    return pred();
+}
+
+void PumpFor(std::chrono::milliseconds t) {
+    PumpUntil([] { return false; }, t);
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Starts a shell command in the background (xdotool scripts that must run while we pump).
+void Background(const std::string& command) { QProcess::startDetached("sh", {"-c", QString::fromStdString(command)}); }
+
+QImage ScreenShot() {
+    const std::string file = "/tmp/forms-desktop-shot-" + std::to_string(::getpid()) + ".png";
+    Shell("import -window root " + file);
+    QImage image(QString::fromStdString(file));
+    std::remove(file.c_str());
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+Color At(const QImage& image, int x, int y) {
+    QRgb p = image.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+std::string Xprop(WindowHandle w, const char* property) {
+    std::string out;
+    std::string cmd = "xprop -id " + std::to_string(w) + " " + property;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, f)) out += buf;
+        pclose(f);
+    }
+    return out;
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    ~DesktopTest() override {
+        form.Unload();
+        PumpFor(100ms);
+    }
+    void ShowSample() {
+        form.Show();
+        PumpFor(300ms);  // let the window manager place it
+    }
+    sample::frmSample form;
+};
+
+TEST_F(DesktopTest, ShapedFormAppearsAtItsPlaceWithItsOutline) {
+    ShowSample();
+    QImage shot = ScreenShot();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(At(shot, 100 + 100, 100 + 20), sample::kBack);    // inside
+    EXPECT_EQ(At(shot, 100 + 199, 100 + 199), sample::kBack);   // a square corner
+    EXPECT_NE(At(shot, 100 + 3, 100 + 3), sample::kBack);       // the cut corner
+    EXPECT_NE(At(shot, 100 + 205, 100 + 100), sample::kBack);   // beside the window
+    EXPECT_EQ(At(shot, 100 + 100, 100 + 110), sample::kStage);  // the stage, its own region
+    EXPECT_EQ(At(shot, 100 + 41, 100 + 61), sample::kBack);     // the stage's cut corner
+}
+
+TEST_F(DesktopTest, APressInACutCornerReachesTheWindowBelow) {
+    sample::frmPlain below;
+    below.Move(0, 0, 150, 150);  // under the sample's cut corner only
+    below.Show();
+    PumpFor(300ms);
+    form.dragOnPress = false;
+    ShowSample();
+    Shell("xdotool mousemove 103 103 click 1");
+    PumpUntil([&] { return below.clicks > 0; }, 1500ms);
+    EXPECT_EQ(below.downs, 1);
+    EXPECT_EQ(below.clicks, 1);
+    // Inside the outline the sample takes the press.
+    Shell("xdotool mousemove 250 250 click 1");
+    PumpUntil([&] { return form.events.back() == "Click"; }, 1500ms);
+    EXPECT_EQ(form.events.back(), "Click");
+    EXPECT_EQ(below.downs, 1);
+    below.Unload();
+}
+
+TEST_F(DesktopTest, ADragMovesTheWindowWhileTimersTick) {
+    ShowSample();
+    ASSERT_EQ(form.Left(), 100);
+    Background("sleep 0.3; xdotool mousemove 200 150 mousedown 1 sleep 0.3 mousemove 230 170 sleep 0.3 "
+               "mousemove 260 190 sleep 0.3 mousemove 300 200 sleep 0.4 mouseup 1");
+    bool done = PumpUntil(
+        [&] { return !form.events.empty() && form.events.back().rfind("dragged", 0) == 0; }, 5000ms);
+    ASSERT_TRUE(done) << (WithWindowManager() ? "with" : "without") << " a window manager";
+    PumpFor(300ms);
+    EXPECT_NEAR(form.Left(), 200, 3);
+    EXPECT_NEAR(form.Top(), 150, 3);
+    // Timers ticked during the drag; the press got no MouseUp and no Click.
+    const std::string& dragged = form.events.back();
+    EXPECT_GT(std::stoi(dragged.substr(dragged.find_last_of(' ') + 1)), 5);
+    for (auto& e : form.events) {
+        EXPECT_NE(e, "MouseUp 1");
+        EXPECT_NE(e, "Click");
+    }
+    QImage shot = ScreenShot();
+    EXPECT_EQ(At(shot, 200 + 100, 150 + 20), sample::kBack);
+    EXPECT_NE(At(shot, 200 + 3, 150 + 3), sample::kBack);
+}
+
+TEST_F(DesktopTest, AModalMessageBoxKeepsATimerTicking) {
+    ShowSample();
+    int before = form.ticks;
+    bool boxSeen = false;
+    QTimer::singleShot(1200, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        boxSeen = box && box->isVisible();
+        if (box) box->close();
+    });
+    MsgBoxResult r = MsgBox("テスト", kOkOnly | kExclamation);
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(r, MsgBoxResult::OK);
+    EXPECT_GE(form.ticks - before, 9);
+}
+
+TEST_F(DesktopTest, AlwaysOnTopTogglesWithoutUnmapping) {
+    ShowSample();
+    const WindowHandle id = form.Hwnd();
+    int hides = 0;
+    struct Counter : QObject {
+        int* hides;
+        explicit Counter(int* h) : hides(h) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) ++*hides;
+            return false;
+        }
+    } counter(&hides);
+    form.Widget()->installEventFilter(&counter);
+    form.SetTopMost(true);
+    PumpFor(300ms);
+    if (WithWindowManager()) EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    form.SetTopMost(false);
+    PumpFor(300ms);
+    if (WithWindowManager()) EXPECT_EQ(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    EXPECT_EQ(form.Hwnd(), id);
+    EXPECT_EQ(hides, 0);
+    EXPECT_TRUE(form.Widget()->isVisible());
+    form.Widget()->removeEventFilter(&counter);
+    // Not in the taskbar.
+    if (WithWindowManager()) EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+}
+
+TEST_F(DesktopTest, AWindowShownInsideABlockingHandlerIsSeenDuringTheBlock) {
+    ShowSample();
+    sample::frmPlain other;
+    other.Move(400, 300, 200, 150);
+    const std::string file = "/tmp/forms-desktop-block-" + std::to_string(::getpid()) + ".png";
+    // As a handler would: show a window, draw and refresh, then block without pumping.
+    other.Show();
+    form.picStage.Canvas().Fill(kWhite);
+    form.picStage.Refresh();
+    Background("sleep 0.6; import -window root " + file);
+    platform::Sleep(1500);
+    QImage shot(QString::fromStdString(file));
+    std::remove(file.c_str());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(At(shot, 500, 400), (Color{240, 240, 0}));
+    EXPECT_EQ(At(shot, 100 + 100, 100 + 110), kWhite);
+    other.Unload();
+}
+
+// The sample as a program of its own, for the ways a program ends.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ProgramRun RunSample(const QString& mode, std::chrono::milliseconds killAfter = 0ms) {
+    QProcess p;
+    p.start(FORMS_SAMPLE_EXE, {mode});
+    p.waitForStarted();
+    if (killAfter > 0ms) {
+        p.waitForFinished(int(killAfter.count()));
+        p.terminate();  // SIGTERM: the session ends
+    }
+    p.waitForFinished(10000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString()};
+}
+
+TEST(DesktopProgramTest, EndInsideAMessageBoxOrAPopupMenu) {
+    for (const char* mode : {"end-in-msgbox", "end-in-menu"}) {
+        ProgramRun r = RunSample(mode);
+        EXPECT_EQ(r.exitCode, 0) << mode;
+        EXPECT_NE(r.out.find("tick 5\nguard\n"), std::string::npos) << mode << ": " << r.out;
+        EXPECT_EQ(r.out.find("returned"), std::string::npos) << mode;
+    }
+}
+
+TEST(DesktopProgramTest, SessionEndRaisesQueryUnloadAndASecondInstanceSeesTheFirst) {
+    QProcess first;
+    first.start(FORMS_SAMPLE_EXE, {"session"});
+    ASSERT_TRUE(first.waitForReadyRead(5000));
+    ProgramRun second = RunSample("hold", 1500ms);
+    first.terminate();
+    first.waitForFinished(5000);
+    std::string out = first.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("prev 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("QueryUnload 2"), std::string::npos) << out;
+    EXPECT_NE(second.out.find("prev 1"), std::string::npos) << second.out;
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+}  // namespace

@@ -161,7 +161,7 @@ TEST_F(FormsTest, DragMovesTheWindowWithTimersTickingAndSwallowsTheRelease) {
     EXPECT_EQ(form.Left(), 125);
     EXPECT_EQ(form.Top(), 150);
     EXPECT_EQ(form.ticks, 5);
-    std::vector<std::string> expected = {"Load", "Activate", "MouseDown 1", "imgButton MouseDown 0",
+    std::vector<std::string> expected = {"Load", "Activate", "MouseDown 1", "dragged, ticks 5", "imgButton MouseDown 0",
                                          "imgButton MouseUp 0"};
     EXPECT_EQ(form.events, expected);
 }

@@ -77,7 +77,11 @@ void frmSample::Form_QueryUnload(int& cancel, UnloadMode mode) {
 
 void frmSample::Form_MouseDown(const MouseEvent& e) {
     events.push_back("MouseDown " + std::to_string(e.button));
-    if (e.button == kLeftButton && dragOnPress) DragMove();
+    if (e.button == kLeftButton && dragOnPress) {
+        const int before = ticks;
+        DragMove();
+        events.push_back("dragged, ticks " + std::to_string(ticks - before));
+    }
     if (e.button == kRightButton) {
         mnuPopUp.SetVisible(true);
         PopupMenu(mnuPopUp);

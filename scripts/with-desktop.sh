@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs a command on a private X display (Xvfb, 1024x768x24) with a window manager.
+#
+#   SUITE_DESKTOP_NO_WM=1   no window manager (for the fallbacks that must work without one)
+#   SUITE_DESKTOP_TASKBAR=1 also start tint2 (taskbar and notification area)
+#
+# Xvfb takes the first free display number from 90 up. The command sees DISPLAY; both servers
+# are stopped afterwards and the command's exit status is returned.
+set -u
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 command [args...]" >&2
+  exit 2
+fi
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/suite-desktop.XXXXXX")
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[$i]}" 2>/dev/null
+    wait "${pids[$i]}" 2>/dev/null
+  done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A free display: no lock file and no socket. -nolisten tcp keeps it local.
+display=""
+for n in $(seq 90 190); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    # Wait (at most 5 s) for the server to answer; another runner may have taken the number.
+    for _ in $(seq 1 100); do
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then display=":$n"; break; fi
+      if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+      sleep 0.05
+    done
+    if [ -n "$display" ]; then pids+=("$xvfb_pid"); break; fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+done
+if [ -z "$display" ]; then
+  echo "with-desktop: no X display could be started" >&2
+  cat "$dir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY="$display"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+if [ "${SUITE_DESKTOP_NO_WM:-0}" != 1 ]; then
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  pids+=($!)
+  # Wait until openbox manages the screen (it sets _NET_SUPPORTING_WM_CHECK on the root).
+  for _ in $(seq 1 100); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then break; fi
+    sleep 0.05
+  done
+fi
+if [ "${SUITE_DESKTOP_TASKBAR:-0}" = 1 ]; then
+  tint2 >"$dir/tint2.log" 2>&1 &
+  pids+=($!)
+  sleep 0.5
+fi
+
+"$@"
+status=$?
+exit $status
