@@ -1,0 +1,48 @@
+#include "clocks/tessavel/clock_state.h"
+
+#include <cmath>
+
+#include "platform/time/convert.h"
+
+namespace tessavel {
+
+void ResetClockState() {
+    CurrentHeroine = 0;
+    PreviousHeroine = -1;
+    HeroineEnabled = {};
+    ScenePlayed = {};
+    RepeatIndex = 3;
+    TopMostSetting = false;
+    AlarmAmPm = "True";
+    AlarmHour = "12";
+    AlarmMinute = "0";
+    AlarmArmed = "0";
+    AlarmEveryDay = false;
+    AlarmLastDay.clear();
+    TimerDeadline = -1;
+    AlarmHeroine = 0;
+    CharacterWindowMode = 0;
+}
+
+const clocks::IniSettingsStore& Settings() {
+    static const clocks::IniSettingsStore store(kIniFileName);
+    return store;
+}
+
+std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue) {
+    return Settings().GetIniValue(section, key, defaultValue);
+}
+
+void PutIniValue(std::string_view section, std::string_view key, std::string_view value) {
+    Settings().PutIniValue(section, key, value);
+}
+
+std::optional<std::int16_t> ToInteger(std::string_view text) {
+    std::optional<double> n = platform::ToNumber(text);
+    if (!n) return std::nullopt;
+    double r = std::nearbyint(*n);
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
+    return platform::CInt(*n);
+}
+
+}  // namespace tessavel

@@ -1,0 +1,15 @@
+#pragma once
+// The shared window routines with the dress-up clock's constants.
+
+#include "clocks/common/window_helpers.h"
+
+namespace tessavel {
+
+void ShapeWindow(platform::Form& form);
+void SetAlwaysOnTop(platform::Form& form, bool onTop, bool save);
+void SaveRestoreWindowPosition(platform::Form& form, int mode);
+using clocks::DragWindow;
+using clocks::ShapeCharacterWindow;
+using clocks::ShapeTimerDial;
+
+}  // namespace tessavel

@@ -1,0 +1,142 @@
+#include "clocks/tessavel/frm_clock.h"
+
+#include "clocks/tessavel/alarm.h"
+#include "clocks/tessavel/anime.h"
+#include "clocks/tessavel/clock_display.h"
+#include "clocks/tessavel/clock_state.h"
+#include "clocks/tessavel/clock_voice.h"
+#include "clocks/tessavel/clock_window.h"
+#include "clocks/tessavel/frm_clock_def.h"
+#include "clocks/tessavel/program.h"
+#include "platform/time/convert.h"
+#include "platform/time/random.h"
+
+namespace tessavel {
+
+using platform::kLeftButton;
+using platform::kRightButton;
+using platform::MouseEvent;
+
+frmClock::frmClock() : Form(FrmClockDef()) {
+    imgExit.MouseDown = [this](int i, const MouseEvent& e) { imgExit_MouseDown(i, e); };
+    imgExit.MouseUp = [this](int i, const MouseEvent& e) { imgExit_MouseUp(i, e); };
+    imgTimerAlarmButton.MouseDown = [this](int i, const MouseEvent& e) { imgTimerAlarmButton_MouseDown(i, e); };
+    imgTimerAlarmButton.MouseUp = [this](int i, const MouseEvent& e) { imgTimerAlarmButton_MouseUp(i, e); };
+    picAnimeStage.Click = [this] { picAnimeStage_Click(); };
+    picAnimeStage.MouseDown = [this](const MouseEvent& e) { picAnimeStage_MouseDown(e); };
+    picTimer.MouseDown = [this](const MouseEvent& e) { picTimer_MouseDown(e); };
+    tmrClock.Timer = [this] { tmrClock_Timer(); };
+    tmrAlerm.Timer = [this] { tmrAlerm_Timer(); };
+    tmrTimer.Timer = [this] { tmrTimer_Timer(); };
+}
+
+void frmClock::Form_Load() {
+    LayoutClockControls();
+
+    platform::Randomize();
+    CurrentHeroine = std::int16_t(platform::Int(5 * platform::Rnd()));
+    PreviousHeroine = -1;
+    TimerDeadline = -1;
+
+    AlarmAmPm = GetIniValue("Alerm", "AMPM", "True");
+    AlarmHour = GetIniValue("Alerm", "Hour", "12");
+    AlarmMinute = GetIniValue("Alerm", "Minute", "0");
+    AlarmArmed = GetIniValue("Alerm", "Enabled", "0");
+    AlarmEveryDay = platform::ToBoolean(GetIniValue("Alerm", "Eve", "False"));
+    if (AlarmArmed == "1") {
+        tmrAlerm.SetEnabled(true);
+        imgAlarmTimer[0].SetPicture(imgAlarmTimer[2].GetPicture());
+    }
+
+    // Text that is no number counts as the default period.
+    RepeatIndex = ToInteger(GetIniValue("Setting", "Event", "3")).value_or(3);
+
+    int count = 0;
+    for (int i = 0; i < kHeroineCount; ++i) {
+        HeroineEnabled[i] = platform::ToBoolean(GetIniValue("Setting", "Char" + std::to_string(i), "False"));
+        if (HeroineEnabled[i]) ++count;
+    }
+    if (count <= 1) {
+        for (int i = 0; i < kHeroineCount; ++i) {
+            PutIniValue("Setting", "Char" + std::to_string(i), "True");
+            HeroineEnabled[i] = true;
+        }
+    }
+
+    PickCharacter(false);
+    InitTimeVoices();
+    ShapeWindow(*this);
+    SaveRestoreWindowPosition(*this, clocks::kRestorePosition);
+    ShapeTimerDial(picTimer);
+    TopMostSetting = platform::ToBoolean(GetIniValue("Setting", "ZOrder", "False"));
+    SetAlwaysOnTop(*this, TopMostSetting, false);
+}
+
+void frmClock::Form_QueryUnload(int&, platform::UnloadMode) {
+    SaveRestoreWindowPosition(*this, clocks::kSavePosition);
+    platform::End();
+}
+
+void frmClock::Form_MouseDown(const MouseEvent& e) {
+    if (e.button == kLeftButton) {
+        DragWindow(*this);
+    } else if (e.button == kRightButton) {
+        ShowPopupMenu();
+    }
+}
+
+void frmClock::imgExit_MouseDown(int index, const MouseEvent&) {
+    if (index == 0) imgExit[0].SetPicture(imgExit[1].GetPicture());
+}
+
+void frmClock::imgExit_MouseUp(int index, const MouseEvent&) {
+    if (index == 0) Unload();
+}
+
+void frmClock::imgTimerAlarmButton_MouseDown(int index, const MouseEvent&) {
+    if (index == 0) imgTimerAlarmButton[0].SetPicture(imgTimerAlarmButton[1].GetPicture());
+}
+
+void frmClock::imgTimerAlarmButton_MouseUp(int index, const MouseEvent&) {
+    if (index != 0) return;
+    imgTimerAlarmButton[0].SetPicture(platform::Picture());
+    SetAlwaysOnTop(*this, false, false);
+    ShowSettingDialog();
+}
+
+void frmClock::picAnimeStage_Click() {
+    platform::Screen::SetMousePointer(platform::MousePointer::Hourglass);
+    SpeakTime(CurrentHeroine);
+    platform::Screen::SetMousePointer(platform::MousePointer::Default);
+}
+
+void frmClock::picAnimeStage_MouseDown(const MouseEvent& e) {
+    if (e.button == kRightButton) ShowPopupMenu();
+}
+
+void frmClock::picTimer_MouseDown(const MouseEvent& e) {
+    if (e.button == kLeftButton) {
+        DragWindow(*this);
+    } else if (e.button == kRightButton) {
+        ShowPopupMenu();
+    }
+}
+
+void frmClock::tmrClock_Timer() {
+    UpdateClock();
+    ScheduleScene();
+}
+
+void frmClock::tmrAlerm_Timer() { CheckAlarm(); }
+
+void frmClock::tmrTimer_Timer() { CheckCountdown(); }
+
+void ShowPopupMenu() {
+    frmMenu& menu = MenuForm();
+    if (!menu.IsLoaded()) menu.Load();
+    menu.Move(platform::Screen::Width(), platform::Screen::Height(), menu.Width(), menu.Height());
+    menu.mnuPopUp.SetVisible(true);
+    ClockWindow().PopupMenu(menu.mnuPopUp);
+}
+
+}  // namespace tessavel

@@ -1,0 +1,57 @@
+#include "clocks/tessavel/frm_menu.h"
+
+#include "clocks/tessavel/clock_state.h"
+#include "clocks/tessavel/clock_voice.h"
+#include "clocks/tessavel/clock_window.h"
+#include "clocks/tessavel/program.h"
+
+namespace tessavel {
+
+namespace {
+
+platform::FormDef MakeDef() {
+    platform::FormDef f;
+    f.caption = "";
+    f.border = platform::BorderStyle::FixedDialog;
+    f.showInTaskbar = false;
+    f.width = 298;
+    f.height = 95;
+    f.menus = {
+        {"mnuPopUp", -1, "PopUp Menu", 0, false, true, false},
+        {"mnuVoiceTime", -1, "時報(&T)", 1, false, true, true},
+        {"mnuTopMost", -1, "常に手前に表示(&U)", 1, false, true, true},
+        {"mnuBar0", -1, "-", 1, false, true, true},
+        {"mnuQuit", -1, "終了(&E)", 1, false, true, true},
+    };
+    return f;
+}
+
+const platform::FormDef& Def() {
+    static const platform::FormDef def = MakeDef();
+    return def;
+}
+
+}  // namespace
+
+frmMenu::frmMenu() : Form(Def()) {
+    mnuVoiceTime.Click = [this] { mnuVoiceTime_Click(); };
+    mnuTopMost.Click = [this] { mnuTopMost_Click(); };
+    mnuQuit.Click = [this] { mnuQuit_Click(); };
+}
+
+void frmMenu::Form_Load() {
+    mnuTopMost.SetChecked(TopMostSetting);
+    mnuPopUp.SetVisible(false);
+}
+
+void frmMenu::mnuVoiceTime_Click() { SpeakTime(CurrentHeroine); }
+
+void frmMenu::mnuTopMost_Click() {
+    TopMostSetting = !mnuTopMost.Checked();
+    SetAlwaysOnTop(ClockWindow(), TopMostSetting, false);
+    mnuTopMost.SetChecked(TopMostSetting);
+}
+
+void frmMenu::mnuQuit_Click() { ClockWindow().Unload(); }
+
+}  // namespace tessavel

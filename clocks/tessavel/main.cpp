@@ -1,0 +1,10 @@
+#include "clocks/tessavel/clock_state.h"
+#include "clocks/tessavel/program.h"
+#include "platform/forms/application.h"
+
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv, tessavel::kTitle);
+    tessavel::Program program;
+    if (!tessavel::Main()) return 0;
+    return app.Run();
+}

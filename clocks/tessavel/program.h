@@ -1,0 +1,30 @@
+#pragma once
+// The dress-up clock's forms, one instance of each per process, and its start.
+
+#include <memory>
+
+#include "clocks/tessavel/frm_clock.h"
+#include "clocks/tessavel/frm_menu.h"
+
+namespace tessavel {
+
+// Holds the program's forms for its lifetime (a test makes one per run).
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    frmClock clock;
+    frmMenu menu;
+};
+
+frmClock& ClockWindow();
+frmMenu& MenuForm();
+
+// The program's start: ends at once, silently, when another instance runs; otherwise shows
+// the clock window. Returns false when the program is to end.
+bool Main();
+
+}  // namespace tessavel
