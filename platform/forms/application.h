@@ -41,6 +41,10 @@ void SetTitle(std::string title);
 // True when another instance of this program runs for this user (a lock held by the process,
 // released when it dies).
 bool PrevInstance();
+// For tests under the headless backend: the program's folder (its settings files) and the
+// previous-instance flag as a second start would see it. An empty path restores the default.
+void SetPath(std::filesystem::path folder);
+void SetPrevInstance(bool running);
 }  // namespace App
 
 enum class MousePointer { Default = 0, Hourglass = 11 };
