@@ -183,7 +183,7 @@ Wav ReadWav(const QByteArray& b) {
     return w;
 }
 
-struct VoiceRow { QString number, file; QStringList programs; };
+struct VoiceRow { QString number, file, text; QStringList programs; };
 
 std::vector<VoiceRow> VoiceTable() {
     std::vector<VoiceRow> rows;
@@ -192,7 +192,7 @@ std::vector<VoiceRow> VoiceTable() {
     for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
         if (line.trimmed().isEmpty() || line.startsWith('#')) continue;
         const QStringList c = line.split('\t');
-        if (c.size() == 5) rows.push_back({c[0], c[3], c[2].split(',')});
+        if (c.size() == 5) rows.push_back({c[0], c[3], c[4], c[2].split(',')});
     }
     return rows;
 }
@@ -246,6 +246,19 @@ TEST(Voices, TableCoversEveryPlayedNumber) {
     add("diarvo", "wav/%04d.wav", 907, 924);
     add("diarvo", "wav/%04d.wav", 926, 929);
     for (const auto& w : want) EXPECT_TRUE(have.count(w)) << w.first << "/" << w.second;
+}
+
+// The synthesiser reads kana; a kanji, a Latin letter or a sign such as "〜" comes out wrong.
+TEST(Voices, TextsAreKanaOnly) {
+    for (const VoiceRow& r : VoiceTable()) {
+        EXPECT_FALSE(r.text.trimmed().isEmpty()) << r.number.toStdString();
+        for (QChar c : r.text) {
+            const char16_t u = c.unicode();
+            const bool kana = (u >= 0x3041 && u <= 0x3096) || (u >= 0x30a1 && u <= 0x30fa) || u == 0x30fc;
+            const bool pause = QStringLiteral(" 、。！？…").contains(c);
+            EXPECT_TRUE(kana || pause) << r.number.toStdString() << ": " << r.text.toStdString();
+        }
+    }
 }
 
 TEST(Voices, DefaultSoundIsAShortWav) {
