@@ -18,6 +18,7 @@ const QColor kGrid(0xa8, 0x78, 0x48);
 const QColor kTatami(0xcc, 0xc2, 0x84);
 const QColor kTile(0x8c, 0xc4, 0xe4);
 const QColor kGrout(0xd8, 0xec, 0xf6);
+const QColor kBathStrip(0x3a, 0x6a, 0x98);
 
 void WoodGrain(QPainter& p, const QRect& r, const QColor& base, int step, bool vertical) {
     p.fillRect(r, base);
@@ -315,9 +316,10 @@ void Tiles(QPainter& p, const QRect& r, const QColor& tile, int size) {
 
 void Steam(QPainter& p, int x, int y) {
     const QColor s(0xff, 0xff, 0xfe);
-    for (int i = 0; i < 14; ++i) {
-        const int dx = int(std::lround(3 * std::sin(i * 0.7)));
-        p.fillRect(x + dx, y + 14 - i, 2, 1, s);
+    for (int i = 0; i < 22; ++i) {
+        if (i % 8 == 7) continue;  // the wisp breaks up as it rises
+        const int dx = int(std::lround(3 * std::sin(i * 0.35)));
+        p.fillRect(x + dx, y + 22 - i, 2, 1, s);
     }
 }
 
@@ -325,9 +327,9 @@ void Bath(QPainter& p, int ox, int oy) {
     p.save();
     p.translate(ox, oy);
     Tiles(p, QRect(0, 0, 212, 52), kTile, 10);
-    Steam(p, 30, 6);
-    Steam(p, 100, 2);
-    Steam(p, 170, 8);
+    Steam(p, 30, 8);
+    Steam(p, 100, 4);
+    Steam(p, 160, 10);
     // a small window with a plant would be too busy: a shelf with a bucket instead
     p.fillRect(QRect(186, 30, 22, 3), kWoodDark);
     Box(p, QRectF(190, 20, 12, 10), QColor(0xe8, 0xc0, 0x60));
@@ -360,7 +362,7 @@ void Duck(QPainter& p, int x, int y) {
 }
 
 QImage BathIndicator(int kind) {  // 1 countdown, 2 alarm, 3 idle
-    QImage img = Opaque(22, 22, kTile);
+    QImage img = Opaque(22, 22, kBathStrip);
     QPainter p(&img);
     Crisp(p);
     Ellipse(p, QRectF(0, 0, 21, 21), QColor(0xf4, 0xfa, 0xff));
@@ -423,8 +425,8 @@ QImage LumasolBackground() {
     Tiles(p, QRect(0, 0, 230, 170), QColor(0x6a, 0xa8, 0xd4), 12);
     // top strip
     const QRect strip(6, 6, 168, 44);
-    p.fillRect(strip, QColor(0x3a, 0x6a, 0x98));
-    Bevel(p, strip, QColor(0x3a, 0x6a, 0x98), true);
+    p.fillRect(strip, kBathStrip);
+    Bevel(p, strip, kBathStrip, true);
     p.drawImage(14, 12, BathIndicator(3));
     p.drawImage(36, 12, BathAmPm(0));
     p.drawImage(67, 12, TimeField());
