@@ -374,7 +374,9 @@ void DrawFace(QPainter& p, const Figure& f, const Look& L) {
                 p.fillRect(QRectF(x + 1, 30, 5, 2), Hi(L.eye));
                 p.fillRect(QRectF(x + 2, 26, 1, 1), kWhite);
                 p.fillRect(QRectF(x + 1, 26, 1, 1), kWhite);
-                p.fillRect(QRectF(x - 1, 23, 9, 2), kOutline);  // upper lashes
+                p.fillRect(QRectF(x, 23, 7, 1), kOutline);  // upper lashes, flicked outwards
+                if (x < 30) p.fillRect(QRectF(x - 2, 24, 2, 1), kOutline);
+                else p.fillRect(QRectF(x + 7, 24, 2, 1), kOutline);
                 break;
             case Eyes::Closed:
                 p.fillRect(QRectF(x, 29, 7, 1), kOutline);
