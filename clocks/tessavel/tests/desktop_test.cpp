@@ -1,0 +1,185 @@
+// The dress-up clock as a user meets it: the real program on a real X display (Xvfb with
+// openbox), driven with xdotool and looked at through screenshots.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, f)) out += buf;
+        pclose(f);
+    }
+    return out;
+}
+
+QImage Screenshot() {
+    std::string file = fs::temp_directory_path() / ("tessavel-shot-" + std::to_string(getpid()) + ".png");
+    Shell("import -window root " + file);
+    QImage image(QString::fromStdString(file));
+    fs::remove(file);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+struct Geometry { int x = 0, y = 0, w = 0, h = 0; };
+
+class ClockProcess {
+public:
+    explicit ClockProcess(const fs::path& exe) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            chdir(exe.parent_path().c_str());
+            execl(exe.c_str(), exe.c_str(), nullptr);
+            _exit(127);
+        }
+    }
+    ~ClockProcess() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits at most `limit` for the process to end; its exit status, or nothing.
+    std::optional<int> WaitExit(std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+    void Terminate() { kill(pid_, SIGTERM); }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+// The clock's window id, once it is mapped.
+std::string FindWindow() {
+    for (int i = 0; i < 100; ++i) {
+        std::string id = Shell("xdotool search --onlyvisible --class '^tessavel$' 2>/dev/null | head -n 1");
+        if (!id.empty()) return id.substr(0, id.find('\n'));
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
+Geometry WindowGeometry(const std::string& id) {
+    Geometry g;
+    std::istringstream in(Shell("xdotool getwindowgeometry --shell " + id));
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string k = line.substr(0, eq);
+        int v = std::atoi(line.c_str() + eq + 1);
+        if (k == "X") g.x = v;
+        if (k == "Y") g.y = v;
+        if (k == "WIDTH") g.w = v;
+        if (k == "HEIGHT") g.h = v;
+    }
+    return g;
+}
+
+class ClockDesktopTest : public ::testing::Test {
+protected:
+    ClockDesktopTest() {
+        folder = fs::temp_directory_path() / ("tessavel-desktop-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        exe = folder / "tessavel";
+        fs::copy_file(TESSAVEL_EXE, exe);
+        std::ofstream(folder / "Tessaro.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
+    }
+    ~ClockDesktopTest() override { fs::remove_all(folder); }
+    std::string Ini() {
+        std::ifstream in(folder / "Tessaro.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path folder, exe;
+};
+
+TEST_F(ClockDesktopTest, ShapedWindowDragsAndKeepsItsPlace) {
+    QImage before = Screenshot();
+    ASSERT_FALSE(before.isNull());
+    {
+        ClockProcess clock(exe);
+        std::string id = FindWindow();
+        ASSERT_FALSE(id.empty()) << "the clock window did not appear";
+        std::this_thread::sleep_for(700ms);  // the first tick draws the digits
+
+        Geometry g = WindowGeometry(id);
+        EXPECT_EQ(g.x, 100);
+        EXPECT_EQ(g.y, 80);
+        EXPECT_EQ(g.w, 196);
+        EXPECT_EQ(g.h, 210);
+
+        // The outline: the cut top-left corner shows the desktop as it was; the other corners
+        // and the inside are the clock.
+        QImage shot = Screenshot();
+        EXPECT_EQ(shot.pixel(100 + 1, 80 + 1), before.pixel(100 + 1, 80 + 1));
+        EXPECT_EQ(shot.pixel(100 + 2, 80 + 0), before.pixel(100 + 2, 80 + 0));
+        int changed = 0;
+        const int probes[][2] = {{195, 0}, {0, 209}, {195, 209}, {100, 100}, {20, 100}, {150, 180}};
+        for (auto [x, y] : probes) changed += shot.pixel(100 + x, 80 + y) != before.pixel(100 + x, 80 + y);
+        EXPECT_GE(changed, 5) << "the clock is not drawn inside its outline";
+
+        // Drag by the top strip's background with the left button.
+        Shell("xdotool mousemove 200 135 mousedown 1 sleep 0.2 mousemove 220 150 sleep 0.1 mousemove 250 175 "
+            "sleep 0.3 mouseup 1");
+        std::this_thread::sleep_for(400ms);
+        g = WindowGeometry(id);
+        EXPECT_EQ(g.x, 150);
+        EXPECT_EQ(g.y, 120);
+
+        // A second start ends at once and leaves the first where it is.
+        std::string iniBefore = Ini();
+        ClockProcess second(exe);
+        EXPECT_EQ(second.WaitExit(5s), 0);
+        EXPECT_EQ(Ini(), iniBefore);
+
+        // The exit button (pressed and released) saves the place and ends the program.
+        Shell("xdotool mousemove 330 132 mousedown 1 sleep 0.2 mouseup 1");
+        EXPECT_EQ(clock.WaitExit(5s), 0);
+    }
+    EXPECT_NE(Ini().find("Left=150"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Top=120"), std::string::npos) << Ini();
+
+    ClockProcess again(exe);
+    std::string id = FindWindow();
+    ASSERT_FALSE(id.empty());
+    Geometry g = WindowGeometry(id);
+    EXPECT_EQ(g.x, 150);
+    EXPECT_EQ(g.y, 120);
+    // The session's end asks the window to close: the place is saved again.
+    again.Terminate();
+    EXPECT_EQ(again.WaitExit(5s), 0);
+}
+
+}  // namespace
