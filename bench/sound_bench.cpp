@@ -106,7 +106,11 @@ void BM_StartToServer(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const SoundId id = live->Start(sound, "bench", "voice");
-        while (!live->HasReachedOutput(id)) std::this_thread::yield();
+        if (id == 0) {
+            state.SkipWithError("the server refused the sound");
+            return;
+        }
+        while (!live->HasReachedOutput(id) && live->IsPlaying(id)) std::this_thread::yield();
         const auto took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(took).count());
         live->Stop(id);

@@ -42,7 +42,17 @@ std::int64_t WavSound::DurationMs() const {
     return (FrameCount() * 1000 + format.sampleRate - 1) / format.sampleRate;
 }
 
-WavResult ParseWav(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Where the sound lies in a file: its format and the whole frames of its data chunk.
+struct WavLayout {
+    WavFormat format;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+using LayoutResult = std::variant<WavLayout, WavError>;
+
+LayoutResult Locate(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 12 || !IdIs(bytes.data(), "RIFF") || !IdIs(bytes.data() + 8, "WAVE"))
         return WavError::NotWave;
     // The RIFF size may be wrong either way; never look beyond what is really there.
@@ -92,9 +102,19 @@ WavResult ParseWav(std::span<const std::uint8_t> bytes) {
     const std::size_t bpf = std::size_t(format.BytesPerFrame());
     const std::size_t whole = data.size() / bpf * bpf;
     if (whole == 0) return WavError::NoSound;
+    return WavLayout{format, std::size_t(data.data() - bytes.data()), whole};
+}
+
+}  // namespace
+
+WavResult ParseWav(std::span<const std::uint8_t> bytes) {
+    LayoutResult found = Locate(bytes);
+    if (auto* error = std::get_if<WavError>(&found)) return *error;
+    const auto& layout = std::get<WavLayout>(found);
     WavSound sound;
-    sound.format = format;
-    sound.samples.assign(data.begin(), data.begin() + std::ptrdiff_t(whole));
+    sound.format = layout.format;
+    const auto begin = bytes.begin() + std::ptrdiff_t(layout.offset);
+    sound.samples.assign(begin, begin + std::ptrdiff_t(layout.size));
     return sound;
 }
 
@@ -111,7 +131,16 @@ WavResult ReadWavFile(const std::filesystem::path& file) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
     bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return ParseWav(bytes);
+    // Keep the file's buffer as the sound's samples: one allocation instead of two.
+    LayoutResult found = Locate(bytes);
+    if (auto* error = std::get_if<WavError>(&found)) return *error;
+    const auto& layout = std::get<WavLayout>(found);
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(layout.offset));
+    bytes.resize(layout.size);
+    WavSound sound;
+    sound.format = layout.format;
+    sound.samples = std::move(bytes);
+    return sound;
 }
 
 std::vector<std::uint8_t> EncodeWav(const WavSound& sound) {
