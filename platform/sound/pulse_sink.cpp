@@ -42,6 +42,8 @@ private:
         std::size_t written = 0;
         std::atomic<bool> playing{true};
         std::atomic<bool> reached{false};  // the first samples were written to the server
+        // A server that stops answering must not keep a sound "playing" for ever.
+        std::chrono::steady_clock::time_point giveUpAt;
     };
 
     PulseSink() = default;
@@ -55,7 +57,11 @@ private:
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
-    std::map<SoundId, std::unique_ptr<Stream>> streams_;  // guarded by the main loop lock
+    // Changed under the main loop lock and mapMutex_ together; read under either. The polls
+    // (IsPlaying) take only mapMutex_: a caller that polls without pause must not starve the
+    // main loop's thread of its lock, or the end of the sound would never be seen.
+    std::map<SoundId, std::unique_ptr<Stream>> streams_;
+    mutable std::mutex mapMutex_;
     SoundId next_ = 1;
 
     mutable std::mutex endMutex_;
@@ -103,8 +109,11 @@ std::unique_ptr<PulseSink> PulseSink::Connect(std::chrono::milliseconds timeout)
 PulseSink::~PulseSink() {
     if (loop_) {
         pa_threaded_mainloop_lock(loop_);
-        for (auto& [id, st] : streams_) Release(*st);
-        streams_.clear();
+        {
+            std::lock_guard lock(mapMutex_);
+            for (auto& [id, st] : streams_) Release(*st);
+            streams_.clear();
+        }
         if (context_) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
@@ -140,6 +149,7 @@ void PulseSink::Release(Stream& st) {
 }
 
 void PulseSink::ReapEnded() {
+    std::lock_guard lock(mapMutex_);
     for (auto it = streams_.begin(); it != streams_.end();) {
         if (!it->second->playing) {
             Release(*it->second);
@@ -226,13 +236,19 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
         return 0;
     }
     const SoundId id = st->id;
-    streams_.emplace(id, std::move(st));
+    st->giveUpAt = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(st->sound->DurationMs() + 3000);
+    {
+        std::lock_guard lock(mapMutex_);
+        streams_.emplace(id, std::move(st));
+    }
     pa_threaded_mainloop_unlock(loop_);
     return id;
 }
 
 void PulseSink::Stop(SoundId id) {
     pa_threaded_mainloop_lock(loop_);
+    std::lock_guard lock(mapMutex_);
     if (auto it = streams_.find(id); it != streams_.end()) {
         Release(*it->second);
         streams_.erase(it);
@@ -241,35 +257,33 @@ void PulseSink::Stop(SoundId id) {
 }
 
 bool PulseSink::IsPlaying(SoundId id) const {
-    pa_threaded_mainloop_lock(loop_);
+    std::lock_guard lock(mapMutex_);
     auto it = streams_.find(id);
-    const bool playing = it != streams_.end() && it->second->playing;
-    pa_threaded_mainloop_unlock(loop_);
-    return playing;
+    return it != streams_.end() && it->second->playing &&
+           std::chrono::steady_clock::now() < it->second->giveUpAt;
 }
 
 bool PulseSink::HasReachedOutput(SoundId id) const {
-    pa_threaded_mainloop_lock(loop_);
+    std::lock_guard lock(mapMutex_);
     auto it = streams_.find(id);
-    const bool reached = it != streams_.end() && it->second->reached;
-    pa_threaded_mainloop_unlock(loop_);
-    return reached;
+    return it != streams_.end() && it->second->reached;
 }
 
 void PulseSink::WaitUntilEnd(SoundId id) {
-    std::int64_t lengthMs = 0;
     Stream* st = nullptr;
-    pa_threaded_mainloop_lock(loop_);
-    if (auto it = streams_.find(id); it != streams_.end()) {
-        st = it->second.get();
-        lengthMs = st->sound->DurationMs();
+    std::chrono::steady_clock::time_point giveUpAt;
+    {
+        std::lock_guard lock(mapMutex_);
+        if (auto it = streams_.find(id); it != streams_.end()) {
+            st = it->second.get();
+            giveUpAt = st->giveUpAt;
+        }
     }
-    pa_threaded_mainloop_unlock(loop_);
     if (!st) return;
-    // The stream object stays alive while it is in the map; only this thread removes entries.
-    // A server that stops answering must not hang the program: give up well after the length.
+    // The stream object stays alive while it is in the map; entries are removed only by Start
+    // and Stop, which come from this same (UI) thread.
     std::unique_lock lock(endMutex_);
-    ended_.wait_for(lock, std::chrono::milliseconds(lengthMs + 2000), [&] { return !st->playing; });
+    ended_.wait_until(lock, giveUpAt, [&] { return !st->playing; });
 }
 
 }  // namespace

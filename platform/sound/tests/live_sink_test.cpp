@@ -183,11 +183,11 @@ TEST_F(LiveSinkTest, CommandInterfaceAndSimpleCallUseTheLiveSink) {
     const auto start = Steady::now();
     ASSERT_EQ(mciSendString("open \"" + file + "\" type waveaudio alias wavefiles", reply), kMciOk);
     ASSERT_EQ(mciSendString("play wavefiles", reply), kMciOk);
+    // Polled without any pause, as the launcher's wait does: the end must still be seen.
     std::string mode;
     do {
         ASSERT_EQ(mciSendString("status wavefiles mode", reply), kMciOk);
         mode = MciReplyText(reply);
-        std::this_thread::sleep_for(5ms);
     } while (mode == "playing" && Steady::now() - start < 3s);
     EXPECT_EQ(mode, "stopped");
     EXPECT_GE(Steady::now() - start, 600ms);
