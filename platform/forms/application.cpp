@@ -173,6 +173,8 @@ Application::Application(int& argc, char** argv, std::string title, Backend back
     rt.started = true;
     if (backend == Backend::Live) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        // Qt's own event dispatcher wakes less often and more cheaply than GLib's.
+        if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
         // Absolute placement and window shapes need X11 (XWayland under a Wayland session).
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "xcb");
@@ -227,6 +229,11 @@ Application::~Application() {
     rt.activeForm = nullptr;
     rt.graveyard.clear();
     rt.started = false;
+    rt.appPath.clear();
+    rt.prevInstance = false;
+    rt.pointer = MousePointer::Default;
+    rt.screenWidth = 1024;
+    rt.screenHeight = 768;
 }
 
 int Application::Run() {
@@ -267,12 +274,12 @@ namespace Screen {
 int Width() {
     if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
         return qGuiApp->primaryScreen()->geometry().width();
-    return 1024;
+    return RT().screenWidth;
 }
 int Height() {
     if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
         return qGuiApp->primaryScreen()->geometry().height();
-    return 768;
+    return RT().screenHeight;
 }
 void SetMousePointer(MousePointer pointer) {
     auto& rt = RT();

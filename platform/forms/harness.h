@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,12 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     VirtualClock& Clock() { return clock_; }
+
+    // The program's surroundings: its folder (App::Path), whether another instance runs, and
+    // the screen's size (1024x768 unless set).
+    void SetAppPath(const std::filesystem::path& folder);
+    void SetPrevInstance(bool running);
+    void SetScreenSize(int width, int height);
 
     // ---- The script. Each call queues one step; Run executes them in order.
     Harness& Do(std::function<void()> action);  // program code, as if from an event

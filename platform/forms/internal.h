@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ struct Runtime {
     Form* activeForm = nullptr;
     std::vector<std::unique_ptr<Control>> graveyard;  // run-time members removed inside handlers
     std::uint64_t nextHandle = 0x10000;
+    // Headless stand-ins, set by the harness.
+    int screenWidth = 1024, screenHeight = 768;
+    std::filesystem::path appPath;
 };
 Runtime& RT();
 

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
 #include <QTimer>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -128,8 +130,9 @@ TEST_F(DesktopTest, APressInACutCornerReachesTheWindowBelow) {
     EXPECT_EQ(below.clicks, 1);
     // Inside the outline the sample takes the press.
     Shell("xdotool mousemove 250 250 click 1");
-    PumpUntil([&] { return form.events.back() == "Click"; }, 1500ms);
-    EXPECT_EQ(form.events.back(), "Click");
+    auto clicks = [&] { return std::count(form.events.begin(), form.events.end(), "Click"); };
+    PumpUntil([&] { return clicks() == 1; }, 1500ms);
+    EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(below.downs, 1);
     below.Unload();
 }
@@ -224,8 +227,17 @@ struct ProgramRun {
     std::string out;
 };
 
+// The instance lock lives in XDG_RUNTIME_DIR: a private one keeps other runs out.
+void PrivateRuntimeDir(QProcess& p) {
+    static QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    p.setProcessEnvironment(env);
+}
+
 ProgramRun RunSample(const QString& mode, std::chrono::milliseconds killAfter = 0ms) {
     QProcess p;
+    PrivateRuntimeDir(p);
     p.start(FORMS_SAMPLE_EXE, {mode});
     p.waitForStarted();
     if (killAfter > 0ms) {
@@ -247,6 +259,7 @@ TEST(DesktopProgramTest, EndInsideAMessageBoxOrAPopupMenu) {
 
 TEST(DesktopProgramTest, SessionEndRaisesQueryUnloadAndASecondInstanceSeesTheFirst) {
     QProcess first;
+    PrivateRuntimeDir(first);
     first.start(FORMS_SAMPLE_EXE, {"session"});
     ASSERT_TRUE(first.waitForReadyRead(5000));
     ProgramRun second = RunSample("hold", 1500ms);

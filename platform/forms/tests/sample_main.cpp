@@ -38,11 +38,39 @@ void Say(const std::string& s) {
     std::fflush(stdout);
 }
 
+// The smallest shaped window with a timer: what every small program starts from.
+const platform::FormDef kFrmEmptyDef = {
+    .caption = "empty",
+    .border = platform::BorderStyle::None,
+    .showInTaskbar = false,
+    .left = 100, .top = 100, .width = 200, .height = 200,
+    .controls = {{.name = "tmrIdle", .kind = platform::ControlKind::Timer, .interval = 100}},
+};
+
+class frmEmpty : public platform::Form {
+public:
+    frmEmpty() : Form(kFrmEmptyDef) { tmrIdle.Timer = [this] { ++ticks; }; }
+    platform::TimerControl tmrIdle{this, "tmrIdle"};
+    int ticks = 0;
+
+private:
+    void Form_Load() override {
+        const platform::Region::Point corner[] = {{0, 30}, {0, 200}, {200, 200}, {200, 0}, {30, 0}};
+        SetRegion(platform::Region::FromPolygon(corner, platform::Region::FillMode::Alternate));
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "show";
     platform::Application app(argc, argv, "サンプル");
+    if (mode == "perf") {
+        frmEmpty empty;
+        empty.Show();
+        Say("shown " + std::to_string(MsSinceProcessStart()));
+        return app.Run();
+    }
     if (mode == "hold" || mode == "session") Say(std::string("prev ") + (platform::App::PrevInstance() ? "1" : "0"));
     sample::InstallSamplePictures();
     platform::AddEndGuard([] { Say("guard"); });
