@@ -1,15 +1,100 @@
 #include "clocks/tessavel/alarm.h"
 
+#include <cstdio>
+
+#include "clocks/tessavel/anime.h"
+#include "clocks/tessavel/clock_display.h"
 #include "clocks/tessavel/clock_state.h"
+#include "clocks/tessavel/clock_voice.h"
 #include "clocks/tessavel/clock_window.h"
+#include "clocks/tessavel/frm_char.h"
 #include "clocks/tessavel/program.h"
 #include "platform/time/convert.h"
+#include "platform/time/date.h"
+#include "voice/voice.h"
 
 namespace tessavel {
 
-void CheckAlarm() {}
+namespace {
 
-void CheckCountdown() {}
+constexpr std::int16_t kPresentAlarm = 0;
+constexpr std::int16_t kPresentCountdown = 1;
+// The countdown voice starts this long before the countdown's end.
+constexpr std::int64_t kCountdownVoiceLead = 10000;
+// Between two polls of the countdown voice the loop rests this long (no events are processed).
+constexpr std::int64_t kVoicePollRest = 10;
+
+std::string TodayText(const platform::LocalDateTime& now) { return platform::FormatDate(platform::DateOf(now)); }
+
+// The indicator shows what is still armed after a firing: the countdown while it runs, else the
+// alarm while it is armed, else nothing.
+void ShowRemainingIndicator() {
+    frmClock& f = ClockWindow();
+    if (f.tmrTimer.Enabled() && TimerDeadline != clocks::kNoDeadline) {
+        f.imgAlarmTimer[0].SetPicture(f.imgAlarmTimer[1].GetPicture());
+    } else if (AlarmArmed == "1") {
+        f.imgAlarmTimer[0].SetPicture(f.imgAlarmTimer[2].GetPicture());
+    } else {
+        f.imgAlarmTimer[0].SetPicture(platform::Picture());
+    }
+}
+
+}  // namespace
+
+int AlarmTargetHour(const std::string& amPm, const std::string& hour) {
+    std::optional<double> n = platform::ToNumber(hour);
+    if (!n || *n < -1e6 || *n > 1e6) return -1;
+    const long h = platform::CLng(*n);
+    if (amPm == "True") return hour == "12" ? 0 : int(h);
+    if (hour == "12") return 12;
+    return int(((h + 12) % 24 + 24) % 24);
+}
+
+bool IsAlarmDue(const platform::LocalDateTime& now) {
+    if (AlarmArmed != "1") return false;
+    if (AlarmTargetHour(AlarmAmPm, AlarmHour) != now.hour) return false;
+    char minute[8];
+    std::snprintf(minute, sizeof minute, "%02d", now.minute);
+    if (AlarmMinute != minute) return false;
+    return TodayText(now) != AlarmLastDay;
+}
+
+void CheckAlarm() {
+    if (AlarmArmed != "1") return;
+    if (!IsAlarmDue(platform::Now())) return;
+    frmClock& f = ClockWindow();
+    f.tmrAlerm.SetEnabled(false);
+    UpdateClock();
+    ScheduleScene();
+    ShowCharacterWindow(kPresentAlarm);
+    AlarmLastDay = TodayText(platform::Now());
+    if (AlarmEveryDay) {
+        f.tmrAlerm.SetEnabled(true);
+    } else {
+        AlarmArmed = "0";
+        PutIniValue("Alerm", "Enabled", "0");
+    }
+    ShowRemainingIndicator();
+}
+
+void CheckCountdown() {
+    if (TimerDeadline == clocks::kNoDeadline) return;
+    if (!clocks::IsDeadlineReached(TimerDeadline - kCountdownVoiceLead)) return;
+    frmClock& f = ClockWindow();
+    f.tmrTimer.SetEnabled(false);
+    const auto hwnd = f.Hwnd();
+    const int heroine = (AlarmHeroine >= 0 && AlarmHeroine < kHeroineCount) ? AlarmHeroine : 0;
+    mdlClnVoice::PlayVoice(mdlClockVoice::VoiceFolder + mdlClnVoice::VoiceFileName(196 + heroine), hwnd);
+    // The digits and the stage keep running from inside the loop while the voice plays.
+    while (mdlClnVoice::IsVoicePlaying(hwnd) == true) {
+        UpdateClock();
+        ScheduleScene();
+        platform::Sleep(kVoicePollRest);
+    }
+    f.tmrTimer.SetEnabled(false);
+    ShowCharacterWindow(kPresentCountdown);
+    ShowRemainingIndicator();
+}
 
 void ShowSettingDialog() {
     // The dialog's cancel: the clock takes the stored always-on-top choice again.

@@ -1,9 +1,19 @@
 #pragma once
-// The alarm and countdown checks of tmrAlerm and tmrTimer, and the settings dialog that arms
-// them. They come with the alarm issue and the dialog; until then the checks find nothing due
-// and the settings button leaves the clock as it was.
+// The alarm and countdown checks of tmrAlerm and tmrTimer. When one fires, the character window
+// presents the alarm heroine. The settings dialog that arms them from the screen is
+// ShowSettingDialog; until it comes, the settings button leaves the clock as it was.
+
+#include <string>
+
+#include "platform/time/clock.h"
 
 namespace tessavel {
+
+// The hour of the day (0 to 23) of the stored alarm: AM "12" is 0, PM "12" is 12, PM h is
+// h + 12; -1 when the hour text is no number.
+int AlarmTargetHour(const std::string& amPm, const std::string& hour);
+// Whether the alarm is due at this moment, from the module state.
+bool IsAlarmDue(const platform::LocalDateTime& now);
 
 void CheckAlarm();       // tmrAlerm, every 200 ms
 void CheckCountdown();   // tmrTimer, every 200 ms

@@ -19,7 +19,7 @@ void ResetClockState() {
     AlarmArmed = "0";
     AlarmEveryDay = false;
     AlarmLastDay.clear();
-    TimerDeadline = -1;
+    TimerDeadline = clocks::kNoDeadline;
     AlarmHeroine = 0;
     CharacterWindowMode = 0;
 }

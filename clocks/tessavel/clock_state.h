@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "clocks/common/ini_settings.h"
+#include "clocks/common/tick_deadline.h"
 
 namespace tessavel {
 
@@ -34,10 +35,11 @@ inline std::string AlarmHour = "12";
 inline std::string AlarmMinute = "0";
 inline std::string AlarmArmed = "0";
 inline bool AlarmEveryDay = false;
-// When the alarm last fired.
+// The date ("yyyy/mm/dd") on which the alarm last fired; empty when it has not fired since the
+// start. The whole date, so that a day of the month a month later still counts as a new day.
 inline std::string AlarmLastDay;
-// End of the countdown on the tick count, -1 for none.
-inline std::int32_t TimerDeadline = -1;
+// End of the countdown on the monotonic clock, clocks::kNoDeadline (-1) for none.
+inline clocks::TickDeadline TimerDeadline = clocks::kNoDeadline;
 // Heroine of the alarm and countdown voices; what the character window presents (0 alarm,
 // 1 countdown).
 inline std::int16_t AlarmHeroine = 0;

@@ -1,5 +1,7 @@
 #include "clocks/tessavel/frm_clock.h"
 
+#include <array>
+
 #include "clocks/tessavel/alarm.h"
 #include "clocks/tessavel/anime.h"
 #include "clocks/tessavel/clock_display.h"
@@ -8,7 +10,10 @@
 #include "clocks/tessavel/clock_window.h"
 #include "clocks/tessavel/frm_clock_def.h"
 #include "clocks/tessavel/program.h"
+#include "platform/sound/mci.h"
+#include "platform/time/clock.h"
 #include "platform/time/convert.h"
+#include "voice/voice.h"
 #include "platform/time/random.h"
 
 namespace tessavel {
@@ -36,7 +41,7 @@ void frmClock::Form_Load() {
     platform::Randomize();
     CurrentHeroine = std::int16_t(platform::Int(5 * platform::Rnd()));
     PreviousHeroine = -1;
-    TimerDeadline = -1;
+    TimerDeadline = clocks::kNoDeadline;
 
     AlarmAmPm = GetIniValue("Alerm", "AMPM", "True");
     AlarmHour = GetIniValue("Alerm", "Hour", "12");
@@ -70,6 +75,33 @@ void frmClock::Form_Load() {
     ShapeTimerDial(picTimer);
     TopMostSetting = platform::ToBoolean(GetIniValue("Setting", "ZOrder", "False"));
     SetAlwaysOnTop(*this, TopMostSetting, false);
+}
+
+void frmClock::SpeakAnimation(const std::string& strPlayFile, const platform::Form& objApp) {
+    std::array<char, 256> reply{};
+    const platform::WindowHandle hwnd = objApp.Hwnd();
+    auto send = [&](std::string_view command) { return platform::mciSendString(command, reply, hwnd); };
+    if (std::uint32_t error = send(mdlClnVoice::OpenVoiceCommand(strPlayFile)); error != 0) {
+        platform::mciGetErrorString(error, reply);
+        send("close wavefiles");
+        return;
+    }
+    send("play wavefiles");
+    for (;;) {
+        if (std::uint32_t error = send("status wavefiles mode"); error != 0) {
+            platform::mciGetErrorString(error, reply);
+            send("close wavefiles");
+            return;
+        }
+        if (platform::MciReplyText(reply) == "stopped") {
+            send("stop wavefiles");
+            send("close wavefiles");
+            return;
+        }
+        UpdateClock();
+        ScheduleScene();
+        platform::Sleep(10);  // a short rest between polls instead of a busy loop
+    }
 }
 
 void frmClock::Form_QueryUnload(int&, platform::UnloadMode) {

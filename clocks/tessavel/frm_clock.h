@@ -2,6 +2,8 @@
 // frmClock: the dress-up clock's main window. A borderless 196 x 210 window outside the
 // taskbar: the time in digit pictures in its top strip, the stage below.
 
+#include <string>
+
 #include "platform/forms/forms.h"
 
 namespace tessavel {
@@ -9,6 +11,10 @@ namespace tessavel {
 class frmClock : public platform::Form {
 public:
     frmClock();
+
+    // Plays a wave file under the alias "wavefiles" and keeps the digits and the stage running
+    // until it has stopped. objApp's window handle goes with every command.
+    void SpeakAnimation(const std::string& strPlayFile, const platform::Form& objApp);
 
     platform::ControlArray<platform::Image> imgExit{this, "imgExit"};
     platform::ControlArray<platform::Image> imgTimerAlarmButton{this, "imgTimerAlarmButton"};

@@ -3,6 +3,8 @@
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/clock_display.h"
 #include "clocks/tessavel/pictures.h"
+#include "platform/forms/application.h"
+#include "voice/voice.h"
 
 namespace tessavel {
 
@@ -14,6 +16,7 @@ Program::Program() {
     ResetClockState();
     LastSecondDrawn = 0;
     UseClockPictures();
+    mdlClnVoice::SetDoEventsHandler(platform::DoEvents);
     g_program = this;
 }
 
@@ -23,6 +26,7 @@ Program::~Program() {
 
 frmClock& ClockWindow() { return g_program->clock; }
 frmMenu& MenuForm() { return g_program->menu; }
+frmChar& CharacterWindow() { return g_program->character; }
 
 bool Main() {
     if (platform::App::PrevInstance()) return false;

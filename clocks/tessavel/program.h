@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "clocks/tessavel/frm_char.h"
 #include "clocks/tessavel/frm_clock.h"
 #include "clocks/tessavel/frm_menu.h"
 
@@ -18,10 +19,12 @@ public:
 
     frmClock clock;
     frmMenu menu;
+    frmChar character;
 };
 
 frmClock& ClockWindow();
 frmMenu& MenuForm();
+frmChar& CharacterWindow();
 
 // The program's start: ends at once, silently, when another instance runs; otherwise shows
 // the clock window. Returns false when the program is to end.

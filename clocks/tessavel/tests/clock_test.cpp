@@ -176,6 +176,7 @@ TEST_F(ClockTest, RestoreTable) {
 }
 
 TEST_F(ClockTest, MouseTable) {
+    Write("Setting", "Event", "9");  // no scene: a scene holds the tick for seconds
     Program p;
     Start(p);
     // A left press on the stage does not drag; a right press there or on the background opens
@@ -196,7 +197,9 @@ TEST_F(ClockTest, MouseTable) {
     ASSERT_EQ(h.Run(), Harness::Result::Finished);
     EXPECT_TRUE(p.clock.imgTimerAlarmButton[0].GetPicture().IsNull());
 
-    // Timers keep ticking while the window is dragged.
+    // Timers keep ticking while the window is dragged. (The click on the stage above spoke the
+    // time, which took its clips' length: the wall clock starts again at 9:00:00.5.)
+    h.Clock().SetNow(At(9, 0, 0, 500));
     h.MouseDown(p.clock, kLeftButton, 100, 55).DragBy(5, 5).Advance(3000).DragBy(5, 5).ReleaseDrag();
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_EQ(Harness::State(p.clock).left, 10);
@@ -220,6 +223,7 @@ void InstallProbeStrips(frmClock& f) {
 }
 
 TEST_F(ClockTest, DigitsTable) {
+    Write("Setting", "Event", "9");  // no scene: a scene holds the tick for seconds
     Program p;
     Start(p);
     InstallProbeStrips(p.clock);
