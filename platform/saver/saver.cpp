@@ -1,0 +1,453 @@
+// Screen-saver services: logical display mode, saver window, flags, cursor count, password.
+
+#include "platform/saver/saver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <crypt.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/forms/application.h"
+#include "platform/store/settings.h"
+
+namespace platform::saver {
+namespace {
+
+// The one place of the per-user store that holds the password's yescrypt string.
+constexpr std::string_view kStoreApp = "Screen Saver";
+constexpr std::string_view kStoreSection = "Password";
+constexpr std::string_view kStoreKey = "Crypt";
+
+struct State {
+    std::optional<DisplayMode> mode;
+    std::function<int(DisplayMode, int)> answer;
+    std::vector<DisplayRequest> requests;
+    int repaints = 0;
+    bool running = false;
+    bool imeDetached = false;
+    int cursorCount = 0;
+    bool cursorHidden = false;  // live: the blank override cursor is on
+    std::function<std::optional<std::string>()> passwordPrompt;
+    std::function<std::optional<PasswordChange>()> changePrompt;
+    std::vector<std::string> messages;
+    QWidget* saverWidget = nullptr;
+    bool grabbed = false;
+    int guard = 0;
+    bool atexitDone = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+bool Live() { return !IsHeadless() && qApp; }
+
+// Everything this module switched on, put back; safe to run any number of times.
+void RestoreAll() {
+    auto& s = S();
+    s.mode.reset();
+    s.running = false;
+    if (s.grabbed && s.saverWidget && Live()) {
+        s.saverWidget->releaseKeyboard();
+        s.saverWidget->releaseMouse();
+    }
+    s.grabbed = false;
+    if (s.cursorHidden && Live()) QGuiApplication::restoreOverrideCursor();
+    s.cursorHidden = false;
+}
+
+int g_sigPipe[2] = {-1, -1};
+void OnInterrupt(int) {
+    char c = 1;
+    [[maybe_unused]] auto n = ::write(g_sigPipe[1], &c, 1);
+}
+
+// Restore on every way out: the run time's end guards (End, the session-end signals, which
+// unload the saver window), an interrupt, and a process exit (Qt exits when the display goes).
+void ArmRestore() {
+    auto& s = S();
+    if (!s.guard) s.guard = AddEndGuard([] { RestoreAll(); });
+    if (!s.atexitDone) {
+        s.atexitDone = true;
+        std::atexit([] { RestoreAll(); });
+    }
+    if (Live() && g_sigPipe[0] < 0 && ::pipe2(g_sigPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = OnInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &sa, nullptr);
+        auto* n = new QSocketNotifier(g_sigPipe[0], QSocketNotifier::Read, qApp);
+        QObject::connect(n, &QSocketNotifier::activated, [] {
+            char buf[16];
+            while (::read(g_sigPipe[0], buf, sizeof buf) > 0) {
+            }
+            End();
+        });
+    }
+}
+
+bool Offered(DisplayMode m) {
+    return (m.width == 640 && m.height == 480) || (m.width == 800 && m.height == 600) ||
+           (m.width == 1024 && m.height == 768);
+}
+
+QSize PhysicalScreen() {
+    if (Live() && qGuiApp->primaryScreen()) return qGuiApp->primaryScreen()->geometry().size();
+    return QSize(Screen::Width(), Screen::Height());
+}
+
+// Paints the form's image scaled into the saver window.
+class SaverPainter : public QObject {
+public:
+    explicit SaverPainter(Form* f) : form(f) {}
+    Form* form;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        auto* w = static_cast<QWidget*>(o);
+        QPainter p(w);
+        const Picture& c = std::as_const(*form).Canvas();
+        if (!S().mode) {  // no logical mode: the image at the top left, as it is
+            p.fillRect(w->rect(), Qt::black);
+            if (!c.IsNull()) p.drawImage(0, 0, QImage(reinterpret_cast<const uchar*>(c.Pixels().data()),
+                                                      c.Width(), c.Height(), QImage::Format_RGB32));
+            return true;
+        }
+        Box b = FitBox(c.Width(), c.Height(), w->width(), w->height());
+        p.fillRect(w->rect(), Qt::black);
+        if (!c.IsNull())
+            p.drawImage(QRect(b.x, b.y, b.width, b.height),
+                        QImage(reinterpret_cast<const uchar*>(c.Pixels().data()), c.Width(), c.Height(),
+                               QImage::Format_RGB32));
+        return true;
+    }
+};
+
+void Grab(bool on) {
+    auto& s = S();
+    if (!Live() || !s.saverWidget) return;
+    if (on) {
+        s.saverWidget->grabKeyboard();
+        s.saverWidget->grabMouse();
+    } else {
+        s.saverWidget->releaseKeyboard();
+        s.saverWidget->releaseMouse();
+    }
+}
+
+std::string HashPassword(std::string_view password) {
+    char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (!crypt_gensalt_rn("$y$", 0, nullptr, 0, salt, sizeof salt)) return {};
+    std::string pw(password);
+    auto data = std::make_unique<crypt_data>();
+    const char* h = crypt_rn(pw.c_str(), salt, data.get(), sizeof(crypt_data));
+    if (!h || h[0] == '*') return {};
+    return h;
+}
+
+void Message(const std::string& text, QWidget* parent) {
+    S().messages.push_back(text);
+    if (Live()) {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8("スクリーン セーバー"),
+                        QString::fromStdString(text), QMessageBox::Ok, parent);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+    }
+}
+
+std::optional<std::string> LivePasswordDialog(QWidget* parent) {
+    QDialog d(parent);
+    d.setWindowTitle(QString::fromUtf8("スクリーン セーバー"));
+    d.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    auto* lay = new QVBoxLayout(&d);
+    lay->addWidget(new QLabel(QString::fromUtf8("スクリーン セーバーを終了するにはパスワードを入力してください。")));
+    auto* form = new QFormLayout();
+    auto* edit = new QLineEdit();
+    edit->setEchoMode(QLineEdit::Password);
+    form->addRow(QString::fromUtf8("パスワード:"), edit);
+    lay->addLayout(form);
+    auto* buttons = new QDialogButtonBox();
+    buttons->addButton(QString::fromUtf8("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    lay->addWidget(buttons);
+    d.setModal(true);
+    d.show();
+    if (parent) d.move(parent->geometry().center() - d.rect().center());
+    d.raise();
+    d.activateWindow();
+    edit->setFocus();
+    d.grabKeyboard();
+    int r = d.exec();
+    d.releaseKeyboard();
+    if (r != QDialog::Accepted) return std::nullopt;
+    return edit->text().toStdString();
+}
+
+std::optional<PasswordChange> LiveChangeDialog(bool hasOld) {
+    QDialog d;
+    d.setWindowTitle(QString::fromUtf8("パスワードの変更"));
+    auto* lay = new QVBoxLayout(&d);
+    lay->addWidget(new QLabel(QString::fromUtf8("スクリーン セーバーのパスワードを変更します。")));
+    auto* form = new QFormLayout();
+    QLineEdit* edits[3];
+    const char* labels[3] = {"古いパスワード:", "新しいパスワード:", "新しいパスワードの確認:"};
+    for (int i = 0; i < 3; ++i) {
+        edits[i] = new QLineEdit();
+        edits[i]->setEchoMode(QLineEdit::Password);
+        form->addRow(QString::fromUtf8(labels[i]), edits[i]);
+    }
+    edits[0]->setEnabled(hasOld);
+    lay->addLayout(form);
+    auto* buttons = new QDialogButtonBox();
+    buttons->addButton(QString::fromUtf8("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    lay->addWidget(buttons);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return PasswordChange{edits[0]->text().toStdString(), edits[1]->text().toStdString(),
+                          edits[2]->text().toStdString()};
+}
+
+}  // namespace
+
+// ---- Display mode.
+
+int ChangeDisplaySettings(std::optional<DisplayMode> mode, int flags) {
+    auto& s = S();
+    s.requests.push_back({mode, flags});
+    if (!mode) {
+        if (s.mode) {
+            s.mode.reset();
+            if (s.saverWidget && Live()) s.saverWidget->update();
+        }
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    int r = s.answer ? s.answer(*mode, flags) : (Offered(*mode) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE);
+    if (r != DISP_CHANGE_SUCCESSFUL) return r;
+    ArmRestore();
+    s.mode = mode;
+    if (s.saverWidget && Live()) s.saverWidget->update();
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+std::optional<DisplayMode> LogicalMode() { return S().mode; }
+int ScreenWidth() { return S().mode ? S().mode->width : Screen::Width(); }
+int ScreenHeight() { return S().mode ? S().mode->height : Screen::Height(); }
+void RepaintDesktop() { ++S().repaints; }
+int DesktopRepaints() { return S().repaints; }
+void SetDisplayAnswer(std::function<int(DisplayMode, int)> answer) { S().answer = std::move(answer); }
+const std::vector<DisplayRequest>& DisplayRequests() { return S().requests; }
+
+Box FitBox(int srcW, int srcH, int dstW, int dstH) {
+    if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return {};
+    // Compare dstW/srcW with dstH/srcH without rounding.
+    int w, h;
+    if (std::int64_t(dstW) * srcH <= std::int64_t(dstH) * srcW) {
+        w = dstW;
+        h = int(std::int64_t(srcH) * dstW / srcW);
+    } else {
+        h = dstH;
+        w = int(std::int64_t(srcW) * dstH / srcH);
+    }
+    return Box{(dstW - w) / 2, (dstH - h) / 2, w, h};
+}
+
+void PresentScaled(const Picture& logical, Picture& screen) {
+    if (screen.IsNull()) return;
+    QImage dst(reinterpret_cast<uchar*>(screen.Pixels().data()), screen.Width(), screen.Height(),
+               QImage::Format_RGB32);
+    QPainter p(&dst);
+    p.fillRect(dst.rect(), Qt::black);
+    if (logical.IsNull()) return;
+    Box b = FitBox(logical.Width(), logical.Height(), screen.Width(), screen.Height());
+    p.drawImage(QRect(b.x, b.y, b.width, b.height),
+                QImage(reinterpret_cast<const uchar*>(logical.Pixels().data()), logical.Width(),
+                       logical.Height(), QImage::Format_RGB32));
+}
+
+void ShowSaverWindow(Form& form) {
+    auto& s = S();
+    ArmRestore();
+    form.SetTopMost(true);
+    if (Live()) {
+        QWidget* w = form.Widget();
+        if (!w) {
+            form.Load();
+            w = form.Widget();
+        }
+        if (w) {
+            if (s.saverWidget != w) w->installEventFilter(new SaverPainter(&form));
+            s.saverWidget = w;
+            QObject::connect(w, &QObject::destroyed, [w] {
+                if (S().saverWidget == w) S().saverWidget = nullptr;
+            });
+            const QSize phys = PhysicalScreen();
+            w->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+            w->setFixedSize(phys);
+            w->move(0, 0);
+            w->setWindowState(Qt::WindowFullScreen);
+        }
+    }
+    form.Show();
+    if (Live() && s.saverWidget) {
+        s.saverWidget->raise();
+        s.saverWidget->activateWindow();
+        if (s.cursorHidden) s.saverWidget->setCursor(Qt::BlankCursor);
+        if (PasswordSet()) {
+            Grab(true);
+            s.grabbed = true;
+        }
+    } else if (PasswordSet()) {
+        s.grabbed = true;
+    }
+}
+
+bool InputGrabbed() { return S().grabbed; }
+
+// ---- Flags.
+
+void SetScreenSaverRunning(bool running) {
+    if (running) ArmRestore();
+    S().running = running;
+}
+bool ScreenSaverRunning() { return S().running; }
+void DetachInputMethod(Form& form) {
+    S().imeDetached = true;
+    if (Live() && form.Widget()) form.Widget()->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+bool InputMethodDetached() { return S().imeDetached; }
+
+// ---- Cursor.
+
+int ShowCursor(bool show) {
+    auto& s = S();
+    s.cursorCount += show ? 1 : -1;
+    const bool hide = s.cursorCount < 0;
+    if (hide != s.cursorHidden) {
+        if (hide) ArmRestore();
+        s.cursorHidden = hide;
+        if (Live()) {
+            if (hide)
+                QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+            else
+                QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    return s.cursorCount;
+}
+int CursorCount() { return S().cursorCount; }
+
+// ---- Password.
+
+bool PasswordSet() { return !GetSetting(kStoreApp, kStoreSection, kStoreKey).empty(); }
+
+bool SetPassword(std::string_view password) {
+    if (password.empty()) {
+        DeleteSetting(kStoreApp, kStoreSection, kStoreKey);
+        return true;
+    }
+    std::string h = HashPassword(password);
+    if (h.empty()) return false;
+    SaveSetting(kStoreApp, kStoreSection, kStoreKey, h);
+    return true;
+}
+
+bool CheckPassword(std::string_view password) {
+    std::string stored = GetSetting(kStoreApp, kStoreSection, kStoreKey);
+    if (stored.empty()) return true;
+    std::string pw(password);
+    auto data = std::make_unique<crypt_data>();
+    const char* h = crypt_rn(pw.c_str(), stored.c_str(), data.get(), sizeof(crypt_data));
+    if (!h || h[0] == '*' || std::strlen(h) != stored.size()) return false;
+    unsigned diff = 0;  // the same time whatever the first differing character
+    for (std::size_t i = 0; i < stored.size(); ++i) diff |= unsigned(h[i] ^ stored[i]);
+    return diff == 0;
+}
+
+int VerifyScreenSavePwd(Form* owner) {
+    auto& s = S();
+    if (!PasswordSet()) return 1;
+    std::optional<std::string> answer;
+    QWidget* parent = owner ? owner->Widget() : nullptr;
+    if (s.passwordPrompt) {
+        answer = s.passwordPrompt();
+    } else if (Live()) {
+        // The dialog takes the keyboard; the pointer is free for its buttons meanwhile (the saver
+        // window still covers every other window).
+        if (s.grabbed) Grab(false);
+        if (parent) parent->setEnabled(false);
+        answer = LivePasswordDialog(parent);
+        if (parent) parent->setEnabled(true);
+        if (s.grabbed) Grab(true);
+    }
+    if (!answer) return 0;
+    if (CheckPassword(*answer)) return 1;
+    if (s.grabbed) Grab(false);
+    Message("パスワードが違います。", parent);
+    if (s.grabbed) Grab(true);
+    return 0;
+}
+
+bool PwdChangePasswordA(std::string_view provider, WindowHandle owner) {
+    (void)provider;
+    (void)owner;
+    auto& s = S();
+    const bool hasOld = PasswordSet();
+    std::optional<PasswordChange> c;
+    if (s.changePrompt)
+        c = s.changePrompt();
+    else if (Live())
+        c = LiveChangeDialog(hasOld);
+    if (!c) return false;
+    if (hasOld && !CheckPassword(c->oldPassword)) {
+        Message("古いパスワードが違います。", nullptr);
+        return false;
+    }
+    if (c->newPassword != c->confirm) {
+        Message("新しいパスワードと確認のパスワードが一致しません。", nullptr);
+        return false;
+    }
+    if (!SetPassword(c->newPassword)) {
+        Message("パスワードを変更できませんでした。", nullptr);
+        return false;
+    }
+    Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", nullptr);
+    return true;
+}
+
+void SetPasswordPrompt(std::function<std::optional<std::string>()> prompt) { S().passwordPrompt = std::move(prompt); }
+void SetChangePrompt(std::function<std::optional<PasswordChange>()> prompt) { S().changePrompt = std::move(prompt); }
+const std::vector<std::string>& PasswordMessages() { return S().messages; }
+
+void ResetForTests() {
+    auto& s = S();
+    RestoreAll();
+    if (s.guard) RemoveEndGuard(s.guard);
+    const bool atexitDone = s.atexitDone;
+    s = State{};
+    s.atexitDone = atexitDone;
+}
+
+}  // namespace platform::saver
