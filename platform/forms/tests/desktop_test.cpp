@@ -221,6 +221,39 @@ TEST_F(DesktopTest, AWindowShownInsideABlockingHandlerIsSeenDuringTheBlock) {
     other.Unload();
 }
 
+TEST_F(DesktopTest, OddEventOrdersDoNotCrash) {
+    ShowSample();
+    // A timer that stops and restarts itself inside its own handler keeps ticking.
+    form.onTick = [&] {
+        form.tmrTick.SetEnabled(false);
+        form.tmrTick.SetEnabled(true);
+    };
+    int before = form.ticks;
+    PumpFor(600ms);
+    EXPECT_GE(form.ticks - before, 4);
+
+    // A close from the window system while the form runs a modal loop.
+    sample::frmPlain dialog;
+    QTimer::singleShot(400, [&] { dialog.Widget()->close(); });
+    dialog.Show(ShowMode::Modal, &form);
+    EXPECT_FALSE(dialog.IsLoaded());
+    EXPECT_EQ(dialog.events.back(), "QueryUnload 0");
+
+    // An unload inside a DoEvents nested in a timer's handler.
+    form.onTick = [&] {
+        for (int i = 0; i < 40 && form.IsLoaded(); ++i) {
+            platform::Sleep(10);
+            DoEvents();
+        }
+    };
+    QTimer::singleShot(300, [&] { form.Unload(); });
+    EXPECT_TRUE(PumpUntil([&] { return !form.IsLoaded(); }, 2000ms));
+    PumpFor(200ms);
+    form.onTick = nullptr;
+    form.Show();  // and it loads anew
+    EXPECT_EQ(form.loads, 2);
+}
+
 // The sample as a program of its own, for the ways a program ends.
 struct ProgramRun {
     int exitCode = -1;

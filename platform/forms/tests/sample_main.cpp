@@ -64,8 +64,10 @@ private:
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "show";
+    const double atMain = MsSinceProcessStart();
     platform::Application app(argc, argv, "サンプル");
     if (mode == "perf") {
+        Say("main " + std::to_string(atMain) + ", application " + std::to_string(MsSinceProcessStart()));
         frmEmpty empty;
         empty.Show();
         Say("shown " + std::to_string(MsSinceProcessStart()));
