@@ -6,6 +6,10 @@
 # command sees PULSE_SERVER pointing at the server and SUITE_SOUND_MONITOR naming the source
 # that records what the null sink plays (for parec). The server is stopped afterwards and the
 # command's exit status is returned.
+#
+# The null sink runs without rewinds: with them it renders up to two seconds of silence ahead
+# whenever it is idle, and a sound's drain is then reported that much after its end, which no
+# sound card does.
 set -u
 
 if [ $# -eq 0 ]; then
@@ -36,7 +40,7 @@ trap 'exit 130' INT TERM
   unset PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
   exec pulseaudio --daemonize=no --system=false --exit-idle-time=-1 -n \
     --disallow-exit --use-pid-file=no --disable-shm=no --log-target=stderr --log-level=error \
-    --load="module-null-sink sink_name=$sink rate=44100 channels=2" \
+    --load="module-null-sink sink_name=$sink rate=44100 channels=2 norewinds=1" \
     --load="module-native-protocol-unix socket=$socket auth-anonymous=1"
 ) 2>"$dir/server.log" &
 server_pid=$!

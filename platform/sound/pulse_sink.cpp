@@ -55,6 +55,11 @@ private:
     void Release(Stream& st);           // main loop lock held: detach and free the pa objects
     void ReapEnded();                   // main loop lock held
 
+    // When the server goes away while the program runs, sounds go on taking their length in
+    // time: they are handed to a null sink. Its ids carry kFallback.
+    static constexpr SoundId kFallback = SoundId(1) << 63;
+    NullSink fallback_;
+
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     // Changed under the main loop lock and mapMutex_ together; read under either. The polls
@@ -208,7 +213,8 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
     ReapEnded();
     if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
         pa_threaded_mainloop_unlock(loop_);
-        return 0;
+        const SoundId id = fallback_.Start(std::move(sound), "", name);
+        return id == 0 ? 0 : id | kFallback;
     }
     auto st = std::make_unique<Stream>();
     st->owner = this;
@@ -247,6 +253,7 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
 }
 
 void PulseSink::Stop(SoundId id) {
+    if (id & kFallback) return fallback_.Stop(id & ~kFallback);
     pa_threaded_mainloop_lock(loop_);
     std::lock_guard lock(mapMutex_);
     if (auto it = streams_.find(id); it != streams_.end()) {
@@ -257,6 +264,7 @@ void PulseSink::Stop(SoundId id) {
 }
 
 bool PulseSink::IsPlaying(SoundId id) const {
+    if (id & kFallback) return fallback_.IsPlaying(id & ~kFallback);
     std::lock_guard lock(mapMutex_);
     auto it = streams_.find(id);
     return it != streams_.end() && it->second->playing &&
@@ -264,12 +272,14 @@ bool PulseSink::IsPlaying(SoundId id) const {
 }
 
 bool PulseSink::HasReachedOutput(SoundId id) const {
+    if (id & kFallback) return fallback_.HasReachedOutput(id & ~kFallback);
     std::lock_guard lock(mapMutex_);
     auto it = streams_.find(id);
     return it != streams_.end() && it->second->reached;
 }
 
 void PulseSink::WaitUntilEnd(SoundId id) {
+    if (id & kFallback) return fallback_.WaitUntilEnd(id & ~kFallback);
     Stream* st = nullptr;
     std::chrono::steady_clock::time_point giveUpAt;
     {

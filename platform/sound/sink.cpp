@@ -45,7 +45,20 @@ void NullSink::Stop(SoundId id) {
     if (Entry* e = Find(id); e && IsPlayingLocked(*e)) e->stoppedMs = NowMs();
 }
 
+void NullSink::SetPollHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    pollHook_ = std::move(hook);
+}
+
 bool NullSink::IsPlaying(SoundId id) const {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(mutex_);
+        const Entry* e = Find(id);
+        if (!e || !IsPlayingLocked(*e)) return false;
+        hook = pollHook_;
+    }
+    if (hook) hook();
     std::lock_guard lock(mutex_);
     const Entry* e = Find(id);
     return e && IsPlayingLocked(*e);

@@ -8,6 +8,7 @@
 // speakers. Tests install a RecordingSink, which also keeps a log of what was played and when.
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,11 @@ public:
     void WaitUntilEnd(SoundId id) override;
     std::string_view Kind() const override { return "null"; }
 
+    // Called by every IsPlaying query of a sound that is playing, before it is answered. A test
+    // of a loop that polls a voice without pause (nothing else moves the virtual clock) lets
+    // each poll cost time here, e.g. [&] { clock.Advance(1); }. Empty: none.
+    void SetPollHook(std::function<void()> hook);
+
 protected:
     struct Entry {
         SoundId id = 0;
@@ -71,6 +77,7 @@ protected:
     std::vector<Entry> entries_;  // ended sounds are dropped by the null sink, kept by the recorder
     SoundId next_ = 1;
     bool keepEnded_ = false;
+    std::function<void()> pollHook_;
 };
 
 // What a RecordingSink saw of one sound. Times are CurrentClock().MonotonicMs().

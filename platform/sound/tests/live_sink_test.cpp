@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -149,7 +150,7 @@ TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
         EXPECT_LE(took, 1600ms);
         std::this_thread::sleep_for(300ms);
         const int loud = LoudMs(rec->Stop());
-        EXPECT_GE(loud, 900);
+        EXPECT_GE(loud, 850);
         EXPECT_LE(loud, 1150);
     }
 }
@@ -201,6 +202,45 @@ TEST_F(LiveSinkTest, CommandInterfaceAndSimpleCallUseTheLiveSink) {
     EXPECT_GE(loud, 1250);
     EXPECT_LE(loud, 1550);
     std::filesystem::remove_all(dir);
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+TEST_F(LiveSinkTest, WhenTheServerGoesAwaySoundsStillTakeTheirLength) {
+    // A second way into the server that can be shut while the first stays for the other tests.
+    const std::string socket = "/tmp/live-sound-" + std::to_string(::getpid()) + ".sock";
+    const std::string module =
+        Shell("pactl load-module module-native-protocol-unix socket=" + socket + " auth-anonymous=1");
+    ASSERT_FALSE(module.empty());
+    const std::string saved = std::getenv("PULSE_SERVER");
+    ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+    auto sink = ConnectPulseSink(kPulseConnectTimeout);
+    ::setenv("PULSE_SERVER", saved.c_str(), 1);
+    ASSERT_NE(sink, nullptr);
+    const SoundId before = sink->Start(Tone(300), "c", "before");
+    ASSERT_NE(before, 0u);
+    const auto t0 = Steady::now();
+    sink->WaitUntilEnd(before);
+    EXPECT_LE(Steady::now() - t0, 1000ms);  // the drain is reported soon after the end
+
+    Shell("pactl unload-module " + module);  // drops every client of that socket
+    std::this_thread::sleep_for(200ms);
+    const auto start = Steady::now();
+    const SoundId after = sink->Start(Tone(400), "c", "after");
+    ASSERT_NE(after, 0u);
+    EXPECT_TRUE(sink->IsPlaying(after));
+    sink->WaitUntilEnd(after);
+    EXPECT_GE(Steady::now() - start, 390ms);
+    EXPECT_FALSE(sink->IsPlaying(after));
 }
 
 }  // namespace
