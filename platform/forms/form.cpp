@@ -172,23 +172,27 @@ protected:
         const Picture& c = std::as_const(*form).Canvas();
         Color bc = form->BackColor();
         p.fillRect(rect(), QColor(bc.r, bc.g, bc.b));
-        if (!c.IsNull()) p.drawImage(0, 0, View(c));
+        if (!c.IsNull()) p.drawImage(0, form->ClientTop(), View(c));
+    }
+    MouseEvent Client(MouseEvent m) {
+        m.y -= form->ClientTop();
+        return m;
     }
     void mousePressEvent(QMouseEvent* e) override {
-        if (form) form->DispatchMouseDown(nullptr, MakeEvent(e, ButtonFromQt(e->button())));
+        if (form) form->DispatchMouseDown(nullptr, Client(MakeEvent(e, ButtonFromQt(e->button()))));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!form) return;
-        auto m = MakeEvent(e, ButtonFromQt(e->button()));
+        auto m = Client(MakeEvent(e, ButtonFromQt(e->button())));
         bool inside = rect().contains(m.x, m.y) &&
                       (!form->GetRegion() || form->GetRegion()->Contains(m.x, m.y));
         form->DispatchMouseUp(m, inside);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (form) form->DispatchDblClick(nullptr, MakeEvent(e, ButtonFromQt(e->button())));
+        if (form) form->DispatchDblClick(nullptr, Client(MakeEvent(e, ButtonFromQt(e->button()))));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (form) form->DispatchMouseMove(nullptr, MakeEvent(e, ButtonsFromQt(e->buttons())));
+        if (form) form->DispatchMouseMove(nullptr, Client(MakeEvent(e, ButtonsFromQt(e->buttons()))));
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (form) form->DispatchKeyDown(KeyCodeFromQt(e->key()), ShiftFromQt(e->modifiers()));
@@ -327,7 +331,7 @@ void Control::EnsureLoaded() {
 
 void Control::SyncGeometry() {
     if (!widget_) return;
-    widget_->setGeometry(left_, top_, width_, height_);
+    widget_->setGeometry(left_, top_ + form_->ClientTop(), width_, height_);
     if (region_) {
         QRegion r = detail::ToQRegion(*region_) & QRegion(0, 0, width_, height_);
         widget_->setMask(r.isEmpty() ? QRegion(-1, -1, 1, 1) : r);
@@ -620,6 +624,24 @@ void Menu::ApplyMenu(const MenuDef& def) {
     level_ = def.level;
 }
 
+void Menu::SetCaption(std::string caption) {
+    EnsureLoaded();
+    caption_ = std::move(caption);
+    if (level_ == 0) form_->RebuildMenuBar();
+}
+
+void Menu::SetVisible(bool visible) {
+    EnsureLoaded();
+    visible_ = visible;
+    if (level_ == 0) form_->RebuildMenuBar();
+}
+
+void Menu::SetEnabled(bool enabled) {
+    EnsureLoaded();
+    enabled_ = enabled;
+    if (level_ == 0) form_->RebuildMenuBar();
+}
+
 std::vector<Menu*> Menu::Items() const {
     std::vector<Menu*> all;
     for (Control* c : form_->Controls())
@@ -872,8 +894,7 @@ void Form::CreateWindow() {
     ApplyWindowFlags();
     w->setWindowTitle(QString::fromStdString(caption_));
     w->move(left_, top_);
-    w->resize(width_, height_);
-    if (border_ != BorderStyle::Sizable) w->setFixedSize(width_, height_);
+    RebuildMenuBar();  // sizes the window: menu bar plus client area
     // Windowless controls lie below the ones with a window of their own.
     for (Control* c : controls_)
         if (c->Kind() == ControlKind::Image || c->Kind() == ControlKind::Label) c->CreateWidget(w);
@@ -883,6 +904,8 @@ void Form::CreateWindow() {
 }
 
 void Form::DestroyWindow() {
+    menuBar_ = nullptr;  // a child of the window
+    clientTop_ = 0;
     for (Control* c : controls_) c->DestroyWidget();
     for (auto* a : arrays_) a->Clear();
     controls_.clear();
@@ -1013,8 +1036,9 @@ void Form::Move(int left, int top, int width, int height) {
     }
     if (widget_) {
         if (resized) {
-            if (border_ != BorderStyle::Sizable) widget_->setFixedSize(width_, height_);
-            widget_->resize(width_, height_);
+            if (border_ != BorderStyle::Sizable) widget_->setFixedSize(width_, height_ + clientTop_);
+            widget_->resize(width_, height_ + clientTop_);
+            if (menuBar_) menuBar_->setGeometry(0, 0, width_, clientTop_);
         }
         widget_->move(left_, top_);
         if (region_) SetRegion(region_);
@@ -1051,6 +1075,7 @@ void Form::SetRegion(std::optional<Region> region) {
     if (!widget_ || IsHeadless()) return;  // headless: the harness reads the region itself
     if (region_) {
         QRegion r = detail::ToQRegion(*region_) & QRegion(0, 0, width_, height_);
+        r.translate(0, clientTop_);
         // An empty region hides the whole window: a mask of one pixel outside it.
         widget_->setMask(r.isEmpty() ? QRegion(-1, -1, 1, 1) : r);
     } else {

@@ -290,11 +290,11 @@ public:
     Menu(Form* form, std::string name, int index, ControlArrayBase* array);
 
     const std::string& Caption() const { return caption_; }
-    void SetCaption(std::string caption) { EnsureLoaded(), caption_ = std::move(caption); }
+    void SetCaption(std::string caption);
     bool Checked() const { return checked_; }
     void SetChecked(bool on) { EnsureLoaded(), checked_ = on; }
-    void SetVisible(bool visible) override { EnsureLoaded(), visible_ = visible; }
-    void SetEnabled(bool enabled) override { EnsureLoaded(), enabled_ = enabled; }
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
     bool IsSeparator() const { return caption_ == "-"; }
     int Level() const { return level_; }
     // The items directly below this one, in table order (run-time array members included).
@@ -449,7 +449,13 @@ public:
 
     WindowHandle Hwnd() const;
 
+    // A titled form whose definition has visible top-level menus has a menu bar above its
+    // client area (Left/Top are the window's, Width/Height the client area's).
+    bool HasMenuBar() const;
+
     // Run-time internals.
+    int ClientTop() const { return clientTop_; }  // the menu bar's height in the window
+    void RebuildMenuBar();
     const FormDef& Definition() const { return def_; }
     QWidget* Widget() const { return widget_; }
     const std::vector<Control*>& Controls() const { return controls_; }  // loaded, table order
@@ -514,6 +520,8 @@ private:
     bool topMost_ = false;
     bool loaded_ = false, visible_ = false, modal_ = false, unloading_ = false;
     QWidget* widget_ = nullptr;
+    QWidget* menuBar_ = nullptr;
+    int clientTop_ = 0;
     Control* pressTarget_ = nullptr;
     bool pressed_ = false, pressDragged_ = false, pressIsDouble_ = false;
     int pressButton_ = 0;

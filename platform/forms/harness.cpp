@@ -366,8 +366,28 @@ bool Harness::ExecuteStep(Step& s) {
         case Step::Advance: AdvanceTo(clock_, clock_.MonotonicMs() + s.ms, *this); break;
         case Step::DragBy:
         case Step::ReleaseDrag: drop("drag step outside a window drag"); break;
-        case Step::Answer:
         case Step::Choose:
+            // Outside a popup menu: a choice from a form's menu bar.
+            if (Form* f = &s.menu->Parent(); f->HasMenuBar() && f->AcceptsInput()) {
+                std::function<bool(Menu&)> offers = [&](Menu& parent) {
+                    for (Menu* item : parent.Items()) {
+                        if (!item->Visible() || !item->Enabled()) continue;
+                        if (item == s.menu || offers(*item)) return true;
+                    }
+                    return false;
+                };
+                for (Control* c : f->Controls()) {
+                    if (c->Kind() != ControlKind::Menu) continue;
+                    auto* title = static_cast<Menu*>(c);
+                    if (title->Level() != 0 || !title->Visible() || !title->Enabled() || !offers(*title)) continue;
+                    title->FireClick();
+                    s.menu->FireClick();
+                    return true;
+                }
+            }
+            problem_ = "a menu choice that no open menu or menu bar offers: " + s.menu->Name();
+            throw ScriptStuck{};
+        case Step::Answer:
         case Step::Dismiss:
             problem_ = "an answer to a message box or menu that was not open";
             throw ScriptStuck{};

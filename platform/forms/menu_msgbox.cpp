@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -63,6 +64,62 @@ QPoint PlaceMenu(QPoint pos, QSize size, std::optional<Region::Rect> exclude) {
 }
 
 }  // namespace
+
+bool Form::HasMenuBar() const {
+    if (border_ == BorderStyle::None) return false;
+    for (Control* c : controls_)
+        if (c->Kind() == ControlKind::Menu && static_cast<Menu*>(c)->Level() == 0 && c->Visible()) return true;
+    return false;
+}
+
+void Form::RebuildMenuBar() {
+    if (!widget_) return;
+    const bool want = HasMenuBar() && !IsHeadless();
+    if (!want && menuBar_) {
+        menuBar_->deleteLater();
+        menuBar_ = nullptr;
+    }
+    if (want) {
+        auto* bar = static_cast<QMenuBar*>(menuBar_);
+        if (!bar) {
+            bar = new QMenuBar(widget_);
+            menuBar_ = bar;
+        }
+        bar->clear();
+        std::vector<Menu*> titles;
+        for (Control* c : controls_)
+            if (c->Kind() == ControlKind::Menu && static_cast<Menu*>(c)->Level() == 0) titles.push_back(static_cast<Menu*>(c));
+        for (Menu* title : titles) {
+            if (!title->Visible()) continue;
+            QMenu* qm = bar->addMenu(QString::fromStdString(title->Caption()));
+            qm->setEnabled(title->Enabled());
+            // The items are built afresh each time the menu drops down: the program may have
+            // changed captions, marks and states in between (also in the title's own Click).
+            auto map = std::make_shared<std::map<QAction*, Menu*>>();
+            QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, title, map] {
+                title->FireClick();
+                qm->clear();
+                map->clear();
+                BuildMenu(qm, *title, *map);
+            });
+            QObject::connect(qm, &QMenu::triggered, qm, [map](QAction* a) {
+                auto it = map->find(a);
+                if (it != map->end()) {
+                    it->second->FireClick();
+                    detail::FlushDrawing();
+                }
+            });
+        }
+        bar->show();
+    }
+    const int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_) menuBar_->setGeometry(0, 0, width_, top);
+    clientTop_ = top;
+    if (border_ != BorderStyle::Sizable) widget_->setFixedSize(width_, height_ + clientTop_);
+    widget_->resize(width_, height_ + clientTop_);
+    for (Control* c : controls_) c->SyncGeometry();
+    if (region_) SetRegion(region_);
+}
 
 void Form::PopupMenu(Menu& menu, std::optional<Region::Point> at, std::optional<Region::Rect> exclude) {
     auto& rt = RT();

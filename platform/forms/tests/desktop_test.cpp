@@ -254,6 +254,31 @@ TEST_F(DesktopTest, OddEventOrdersDoNotCrash) {
     EXPECT_EQ(form.loads, 2);
 }
 
+TEST_F(DesktopTest, AMenuBarSitsAboveTheClientArea) {
+    sample::frmMenuBar bar;
+    bar.Show();
+    PumpFor(300ms);
+    ASSERT_GT(bar.ClientTop(), 0);
+    const QPoint client = bar.Widget()->mapToGlobal(QPoint(0, bar.ClientTop()));
+    QImage shot = ScreenShot();
+    EXPECT_EQ(At(shot, client.x() + 200, client.y() + 100), (Color{0, 160, 160}));
+    EXPECT_EQ(At(shot, client.x() + 50, client.y() + 15), kWhite);  // the label, in client pixels
+    Shell("xdotool mousemove " + std::to_string(client.x() + 20) + " " + std::to_string(client.y() + 15) + " click 1");
+    Shell("xdotool mousemove " + std::to_string(client.x() + 150) + " " + std::to_string(client.y() + 50) + " click 1");
+    PumpUntil([&] { return bar.events.size() >= 2; }, 1500ms);
+    EXPECT_EQ(bar.events, (std::vector<std::string>{"Label1 MouseDown 10,5", "MouseDown 150,50"}));
+    // Choosing from the bar: the title's Click, then the item's.
+    const QPoint title = bar.Widget()->mapToGlobal(QPoint(15, bar.ClientTop() / 2));
+    Shell("xdotool mousemove " + std::to_string(title.x()) + " " + std::to_string(title.y()) + " click 1");
+    PumpFor(400ms);
+    Shell("xdotool key Down Return");
+    PumpUntil([&] { return bar.events.size() >= 4; }, 1500ms);
+    ASSERT_EQ(bar.events.size(), 4u);
+    EXPECT_EQ(bar.events[2], "mnuFile Click");
+    EXPECT_EQ(bar.events[3], "mnuOpen Click");
+    bar.Unload();
+}
+
 // The sample as a program of its own, for the ways a program ends.
 struct ProgramRun {
     int exitCode = -1;

@@ -328,4 +328,16 @@ TEST_F(FormsTest, RefreshShowsTheCanvas) {
     EXPECT_EQ(Harness::Snapshot(form).GetPixel(100, 110), sample::kStage);
 }
 
+TEST_F(FormsTest, MenuBarChoices) {
+    sample::frmMenuBar bar;
+    h.Do([&] { bar.Show(); }).ChooseMenu(bar.mnuOpen).MouseDown(bar, kLeftButton, 5, 5);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_TRUE(bar.HasMenuBar());
+    EXPECT_EQ(bar.events, (std::vector<std::string>{"mnuFile Click", "mnuOpen Click", "MouseDown 5,5"}));
+    // A hidden title offers nothing.
+    bar.mnuFile.SetVisible(false);
+    h.ChooseMenu(bar.mnuOpen);
+    EXPECT_EQ(h.Run(), Harness::Result::Stuck);
+}
+
 }  // namespace

@@ -143,3 +143,21 @@ const FormDef kFrmPlainDef = {
 };
 
 }  // namespace sample
+
+namespace sample {
+
+const platform::FormDef kFrmMenuBarDef = {
+    .caption = "メニュー",
+    .border = platform::BorderStyle::FixedSingle,
+    .left = 300, .top = 200, .width = 240, .height = 120,
+    .backColor = {0, 160, 160},
+    .controls = {{.name = "Label1", .kind = platform::ControlKind::Label, .left = 10, .top = 10, .width = 100,
+                  .height = 20, .caption = "ラベル", .backColor = {255, 255, 255}}},
+    .menus = {
+        {.name = "mnuFile", .caption = "ファイル(&F)", .level = 0},
+        {.name = "mnuOpen", .caption = "開く(&O)", .level = 1},
+        {.name = "mnuHelp", .caption = "ヘルプ(&H)", .level = 0, .visible = false},
+    },
+};
+
+}  // namespace sample

@@ -87,3 +87,30 @@ private:
 };
 
 }  // namespace sample
+
+namespace sample {
+
+// A titled form with a menu bar.
+extern const platform::FormDef kFrmMenuBarDef;
+class frmMenuBar : public platform::Form {
+public:
+    frmMenuBar() : Form(kFrmMenuBarDef) {
+        mnuFile.Click = [this] { events.push_back("mnuFile Click"); };
+        mnuOpen.Click = [this] { events.push_back("mnuOpen Click"); };
+        Label1.MouseDown = [this](const platform::MouseEvent& e) {
+            events.push_back("Label1 MouseDown " + std::to_string(e.x) + "," + std::to_string(e.y));
+        };
+    }
+    platform::Menu mnuFile{this, "mnuFile"};
+    platform::Menu mnuOpen{this, "mnuOpen"};
+    platform::Menu mnuHelp{this, "mnuHelp"};
+    platform::Label Label1{this, "Label1"};
+    std::vector<std::string> events;
+
+private:
+    void Form_MouseDown(const platform::MouseEvent& e) override {
+        events.push_back("MouseDown " + std::to_string(e.x) + "," + std::to_string(e.y));
+    }
+};
+
+}  // namespace sample
