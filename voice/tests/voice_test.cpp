@@ -227,6 +227,17 @@ TEST_F(VoiceTest, AnEventHandlerThatEndsTheProgramLeavesPlayWave) {
     EXPECT_TRUE(sink.Played().empty());
 }
 
+TEST_F(VoiceTest, ALoopThatPollsWithoutPauseEndsWithTheVoice) {
+    // Nothing else moves the virtual clock in such a loop: each poll costs 1 ms here.
+    sink.SetPollHook([this] { clock.Advance(1); });
+    PlayVoice(Voice("0489.wav", 750), kForm);
+    int polls = 0;
+    while (IsVoicePlaying(kForm) == true) ++polls;
+    EXPECT_EQ(clock.MonotonicMs(), 750);
+    EXPECT_EQ(polls, 749);  // the 750th poll moves the clock to the end and answers false
+    EXPECT_EQ(IsVoicePlaying(kForm), std::nullopt);  // closed by the last poll
+}
+
 TEST_F(VoiceTest, PlayWaveOverlapsAnOpenVoice) {
     PlayVoice(Voice("0503.wav", 2000), kForm);
     clock.Advance(100);
