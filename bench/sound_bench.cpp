@@ -118,6 +118,61 @@ void BM_StartToServer(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// Forwards to the live sink and remembers the newest sound, so that the benchmark can watch the
+// sound started inside a call.
+class WatchingSink final : public SoundSink {
+public:
+    explicit WatchingSink(SoundSink& live) : live_(live) {}
+    SoundId Start(SharedSound sound, std::string_view channel, std::string_view name) override {
+        last = live_.Start(std::move(sound), channel, name);
+        return last;
+    }
+    void Stop(SoundId id) override { live_.Stop(id); }
+    bool IsPlaying(SoundId id) const override { return live_.IsPlaying(id); }
+    void WaitUntilEnd(SoundId id) override { live_.WaitUntilEnd(id); }
+    bool HasReachedOutput(SoundId id) const override { return live_.HasReachedOutput(id); }
+    std::string_view Kind() const override { return live_.Kind(); }
+    SoundId last = 0;
+
+private:
+    SoundSink& live_;
+};
+
+// From the asynchronous simple sound call (file read included) and from the "play" command of
+// an open voice until the first samples have been written to the server.
+void BM_AsyncCallToServer(benchmark::State& state) {
+    SoundSink* live = LiveSink();
+    if (!live) {
+        state.SkipWithError("no sound server");
+        return;
+    }
+    WatchingSink watch(*live);
+    SetSoundSink(&watch);
+    const bool viaCommand = state.range(0) == 1;
+    std::array<char, 256> reply{};
+    const std::string open = "open \"" + VoiceFile() + "\" type waveaudio alias wavefiles";
+    for (auto _ : state) {
+        if (viaCommand) mciSendString(open, reply);
+        watch.last = 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (viaCommand) mciSendString("play wavefiles", reply);
+        else sndPlaySound(VoiceFile(), kSndAsync);
+        const SoundId id = watch.last;
+        if (id == 0) {
+            state.SkipWithError("the server refused the sound");
+            break;
+        }
+        while (!watch.HasReachedOutput(id) && watch.IsPlaying(id)) std::this_thread::yield();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (viaCommand) mciSendString("close wavefiles", reply);
+        else StopSimpleSound();
+    }
+    SetSoundSink(nullptr);
+}
+BENCHMARK(BM_AsyncCallToServer)->ArgName("command")->Arg(0)->Arg(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(50);
+
 void BM_ReadWavFile(benchmark::State& state) {
     for (auto _ : state) {
         auto r = ReadWavFile(VoiceFile());

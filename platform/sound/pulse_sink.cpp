@@ -203,11 +203,11 @@ void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
 SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view name) {
     if (!sound || sound->samples.empty()) return 0;
     const WavFormat& f = sound->format;
-    pa_sample_spec spec{};
-    spec.format = f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = std::uint32_t(f.sampleRate);
-    spec.channels = std::uint8_t(f.channels);
-    if (!pa_sample_spec_valid(&spec)) return 0;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sampleFormat.rate = std::uint32_t(f.sampleRate);
+    sampleFormat.channels = std::uint8_t(f.channels);
+    if (!pa_sample_spec_valid(&sampleFormat)) return 0;
 
     pa_threaded_mainloop_lock(loop_);
     ReapEnded();
@@ -221,7 +221,7 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
     st->id = next_++;
     st->sound = std::move(sound);
     const std::string title(name);
-    st->stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &spec, nullptr);
+    st->stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &sampleFormat, nullptr);
     if (!st->stream) {
         pa_threaded_mainloop_unlock(loop_);
         return 0;
@@ -231,7 +231,7 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
     // About 100 ms of buffer on the server: short enough that a stop is heard at once.
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(100 * 1000, &spec));
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(100 * 1000, &sampleFormat));
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(-1);
