@@ -454,6 +454,12 @@ void PictureBox::SetRegion(std::optional<Region> region) {
     SyncGeometry();
 }
 
+WindowHandle PictureBox::Hwnd() const {
+    if (!widget_) return 0;
+    if (IsHeadless()) return reinterpret_cast<WindowHandle>(this);
+    return WindowHandle(widget_->winId());
+}
+
 void PictureBox::Move(int left, int top, int width, int height) {
     Control::Move(left, top, width, height);
     if (canvas_.Width() != width_ || canvas_.Height() != height_) {

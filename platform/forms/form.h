@@ -192,6 +192,9 @@ public:
     void SetRegion(std::optional<Region> region);
     const std::optional<Region>& GetRegion() const { return region_; }
 
+    // The box's own window (made native on first use, e.g. to be placed in a foreign window).
+    WindowHandle Hwnd() const;
+
     void Move(int left, int top, int width, int height) override;
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;

@@ -117,6 +117,20 @@ TEST_F(DesktopTest, ShapedFormAppearsAtItsPlaceWithItsOutline) {
     EXPECT_EQ(At(shot, 100 + 41, 100 + 61), sample::kBack);     // the stage's cut corner
 }
 
+TEST_F(DesktopTest, KeysReachTheFormAndMovesArriveWithoutAButton) {
+    if (!WithWindowManager()) GTEST_SKIP() << "no window manager to give the focus";
+    ShowSample();
+    form.SetFocus();
+    PumpFor(200ms);
+    Shell("xdotool key shift");
+    PumpUntil([&] { return form.events.back().rfind("KeyDown", 0) == 0; }, 1500ms);
+    EXPECT_EQ(form.events.back(), "KeyDown 16 1");
+    Shell("xdotool mousemove 250 250 sleep 0.1 mousemove 251 250");
+    PumpUntil([&] { return form.moves > 0; }, 1500ms);
+    EXPECT_GT(form.moves, 0);
+    EXPECT_EQ(form.lastMoveButtons, 0);
+}
+
 TEST_F(DesktopTest, APressInACutCornerReachesTheWindowBelow) {
     sample::frmPlain below;
     below.Move(0, 0, 150, 150);  // under the sample's cut corner only

@@ -147,6 +147,18 @@ TEST_F(FormsTest, PressesFollowTheShapes) {
                                          "picStage MouseDown 1", "picStage MouseUp 1"};
     EXPECT_EQ(form.events, expected);
     ASSERT_EQ(h.Dropped().size(), 1u);
+
+    // Moves with and without a button; a held button keeps them at the pressed control.
+    h.MouseMove(form, 0, 7, 7)
+        .Do([&] { EXPECT_EQ(form.lastMoveButtons, 0); })
+        .MouseDown(form, kRightButton, 10, 10)
+        .DismissMenu()  // the right press pops the menu up
+        .MouseMove(form.picStage, kRightButton, 3, 3)
+        .MouseUp(kRightButton, 3, 3, false);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(form.moves, 2);  // both to the form, the second while its press held
+    EXPECT_EQ(form.lastMoveButtons, kRightButton);
+    EXPECT_EQ(form.events.back(), "MouseUp 2");
 }
 
 TEST_F(FormsTest, DragMovesTheWindowWithTimersTickingAndSwallowsTheRelease) {

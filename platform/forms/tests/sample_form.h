@@ -37,6 +37,7 @@ public:
     std::vector<std::string> events;
     int ticks = 0;
     int loads = 0;
+    int moves = 0, lastMoveButtons = -1;
     bool dragOnPress = true;   // a left press on the background drags the window
     bool cancelUnload = false;
     bool endOnQueryUnload = false;
@@ -51,6 +52,10 @@ private:
     void Form_QueryUnload(int& cancel, platform::UnloadMode mode) override;
     void Form_MouseDown(const platform::MouseEvent& e) override;
     void Form_MouseUp(const platform::MouseEvent& e) override;
+    void Form_MouseMove(const platform::MouseEvent& e) override {
+        ++moves;
+        lastMoveButtons = e.button;
+    }
     void Form_Click() override;
     void Form_KeyDown(int& keyCode, int shift) override;
     void imgButton_MouseDown(int index, const platform::MouseEvent& e);
