@@ -235,7 +235,7 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(-1);
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(st->stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         Release(*st);
         pa_threaded_mainloop_unlock(loop_);
