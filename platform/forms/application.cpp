@@ -153,7 +153,12 @@ void OnFormUnloaded(Form* f) {
     WakeLoop();
 }
 
+void ForgetPresses() {
+    for (Form* f : RT().loadedForms) f->ForgetPress();
+}
+
 void SessionEnd() {
+    if (RT().loadedForms.empty()) End();  // nothing to ask: the program just ends
     auto forms = RT().loadedForms;
     for (auto* f : forms) {
         auto& now = RT().loadedForms;

@@ -990,6 +990,7 @@ void Form::Show(ShowMode mode, Form* owner) {
         }
     }
     if (mode == ShowMode::Modal && !modal_) {
+        detail::ForgetPresses();
         modal_ = true;
         RT().modalStack.push_back(this);
         struct Pop {

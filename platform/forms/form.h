@@ -482,6 +482,12 @@ public:
     Control* HitTest(int x, int y) const;  // topmost control taking the mouse at (x, y); nullptr: form
     void SetPositionFromWindow(int left, int top);
     void MarkDragged() { pressDragged_ = true; }
+    // A nested loop (popup menu, message box, modal form) took the pointer: the release of a
+    // press made before it never comes back to this form.
+    void ForgetPress() {
+        pressed_ = false;
+        pressTarget_ = nullptr;
+    }
     bool activationPending = false;
     bool dirty_ = false;
     Color BackColor() const { return backColor_; }

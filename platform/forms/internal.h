@@ -66,6 +66,7 @@ void WakeLoop();
 void OnFormLoaded(Form* f);
 void OnFormUnloaded(Form* f);
 void SessionEnd();
+void ForgetPresses();
 
 // Views over pictures for Qt.
 QImage View(const Picture& p);

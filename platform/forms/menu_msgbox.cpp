@@ -130,6 +130,7 @@ void Form::PopupMenu(Menu& menu, std::optional<Region::Point> at, std::optional<
             Depth depth;
             chosen = rt.harness->TakePopupChoice(menu);
         }
+        detail::ForgetPresses();
         if (chosen) {
             chosen->FireClick();
             detail::FlushDrawing();
@@ -148,6 +149,7 @@ void Form::PopupMenu(Menu& menu, std::optional<Region::Point> at, std::optional<
         Depth depth;
         a = qm.exec(pos);
     }
+    detail::ForgetPresses();
     auto it = map.find(a);
     if (a && it != map.end()) {
         it->second->FireClick();
@@ -162,6 +164,7 @@ MsgBoxResult MsgBox(std::string_view prompt, int style, std::optional<std::strin
     if (rt.backend == Backend::Headless) {
         if (!rt.harness) return MsgBoxResult::OK;
         Depth depth;
+        detail::ForgetPresses();
         return rt.harness->TakeMsgBoxAnswer(prompt, caption, style);
     }
     QMessageBox box;
@@ -203,6 +206,7 @@ MsgBoxResult MsgBox(std::string_view prompt, int style, std::optional<std::strin
     if (!escape && set.size() == 1) escape = results.begin()->first;
     if (escape) box.setEscapeButton(escape);
     Depth depth;
+    detail::ForgetPresses();
     box.exec();
     auto it = results.find(box.clickedButton());
     if (it != results.end()) return it->second;

@@ -148,17 +148,20 @@ TEST_F(FormsTest, PressesFollowTheShapes) {
     EXPECT_EQ(form.events, expected);
     ASSERT_EQ(h.Dropped().size(), 1u);
 
-    // Moves with and without a button; a held button keeps them at the pressed control.
+    // Moves without a button go to what is under the pointer; with a button held, to the
+    // control that took the press. A popup menu takes the release of the press that opened it.
     h.MouseMove(form, 0, 7, 7)
-        .Do([&] { EXPECT_EQ(form.lastMoveButtons, 0); })
+        .MouseDown(form.picStage, kLeftButton, 3, 3)
+        .MouseMove(form, kLeftButton, 150, 150)
+        .MouseUp(kLeftButton, 150, 150, false)
         .MouseDown(form, kRightButton, 10, 10)
-        .DismissMenu()  // the right press pops the menu up
-        .MouseMove(form.picStage, kRightButton, 3, 3)
-        .MouseUp(kRightButton, 3, 3, false);
+        .DismissMenu()
+        .MouseUp(kRightButton, 10, 10);
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
-    EXPECT_EQ(form.moves, 2);  // both to the form, the second while its press held
-    EXPECT_EQ(form.lastMoveButtons, kRightButton);
-    EXPECT_EQ(form.events.back(), "MouseUp 2");
+    EXPECT_EQ(form.moves, 1);
+    EXPECT_EQ(form.lastMoveButtons, 0);
+    EXPECT_EQ(form.events.back(), "MouseDown 2");
+    EXPECT_EQ(h.Dropped().back(), "release without a press");
 }
 
 TEST_F(FormsTest, DragMovesTheWindowWithTimersTickingAndSwallowsTheRelease) {
