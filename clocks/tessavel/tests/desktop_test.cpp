@@ -114,6 +114,10 @@ protected:
         exe = folder / "tessavel";
         fs::copy_file(TESSAVEL_EXE, exe);
         std::ofstream(folder / "Tessaro.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
+        // A private runtime folder: the instance lock of the clocks started here is not the one
+        // of a clock the user (or another test) runs.
+        fs::create_directories(folder / "runtime");
+        setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
     }
     ~ClockDesktopTest() override { fs::remove_all(folder); }
     std::string Ini() {
