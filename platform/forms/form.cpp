@@ -985,6 +985,7 @@ void Form::Show(ShowMode mode, Form* owner) {
                     QThread::usleep(500);
             }
             --RT().holdTimers;
+            detail::ScheduleTimers();  // a tick held back meanwhile comes at the next pump
             if (widget_) widget_->repaint();
             detail::x11::Flush();
         }
