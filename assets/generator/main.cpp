@@ -1,9 +1,8 @@
-// The asset generator: draws every listed picture, makes the voices and the default sound.
+// The asset generator: draws every listed picture, makes the voices.
 //
 //   asset_generator pictures <program> <out-dir> <out.cpp>
 //   asset_generator contact-sheet <out.png>
 //   asset_generator voices <voices.tsv> <speakers.tsv> <suite-root> <cache-dir> <stamp>
-//   asset_generator default-sound <out.wav> <out.h>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -226,7 +225,6 @@ int main(int argc, char** argv) {
     if (args.size() == 5 && args[1] == "pictures") return Pictures(args[2], args[3], args[4]);
     if (args.size() == 3 && args[1] == "contact-sheet") return ContactSheet(args[2]);
     if (args.size() == 7 && args[1] == "voices") return voices::Make(args[2], args[3], args[4], args[5], args[6]);
-    if (args.size() == 4 && args[1] == "default-sound") return voices::DefaultSound(args[2], args[3]);
     return Fail("usage: pictures <program> <dir> <cpp> | contact-sheet <png> | "
-                "voices <table> <speakers> <suite-root> <cache> <stamp> | default-sound <wav> <h>");
+                "voices <table> <speakers> <suite-root> <cache> <stamp>");
 }

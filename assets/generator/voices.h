@@ -10,8 +10,4 @@ namespace voices {
 int Make(const QString& table, const QString& speakers, const QString& suiteRoot, const QString& cacheDir,
          const QString& stamp);
 
-// The short sound played by the simple sound call when a file is missing: a WAV file and the
-// same bytes as a C++ header (kDefaultSoundWav).
-int DefaultSound(const QString& wavPath, const QString& headerPath);
-
 }  // namespace voices

@@ -12,7 +12,6 @@
 #include <set>
 #include <string>
 
-#include "assets/default_sound_wav.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/tessavel_pictures.h"
@@ -259,17 +258,6 @@ TEST(Voices, TextsAreKanaOnly) {
             EXPECT_TRUE(kana || pause) << r.number.toStdString() << ": " << r.text.toStdString();
         }
     }
-}
-
-TEST(Voices, DefaultSoundIsAShortWav) {
-    const QByteArray bytes(reinterpret_cast<const char*>(kDefaultSoundWav), sizeof kDefaultSoundWav);
-    const Wav w = ReadWav(bytes);
-    ASSERT_TRUE(w.ok);
-    EXPECT_GE(w.samples * 10, std::size_t(w.rate) * 1);  // 0.1 s to 1 s
-    EXPECT_LE(w.samples, std::size_t(w.rate));
-    QFile f(ASSETS_DEFAULT_SOUND);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), bytes);
 }
 
 #ifdef ASSETS_HAVE_PLATFORM_GFX

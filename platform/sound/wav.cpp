@@ -192,7 +192,24 @@ WavSound MakeTone(WavFormat format, double frequencyHz, std::int64_t durationMs,
 }
 
 const WavSound& DefaultSound() {
-    static const WavSound sound = MakeTone(WavFormat{1, 22050, 16}, 880.0, 200, 0.4);
+    // Two short soft notes, falling: a gentle "ding-dong" of 0.32 s.
+    static const WavSound sound = [] {
+        WavSound chime;
+        chime.format = WavFormat{1, 22050, 16};
+        const double rate = chime.format.sampleRate;
+        for (double hz : {988.0, 784.0}) {
+            const int frames = int(rate * 0.16);
+            for (int i = 0; i < frames; ++i) {
+                const double t = i / rate;
+                const double envelope = std::min(1.0, i / (rate * 0.004)) * std::exp(-t * 14.0);
+                const double v = std::sin(2 * std::numbers::pi * hz * t) + 0.3 * std::sin(4 * std::numbers::pi * hz * t);
+                const auto sample = std::int16_t(std::lround(0.5 * 32767 * envelope * v / 1.3));
+                chime.samples.push_back(std::uint8_t(sample & 0xff));
+                chime.samples.push_back(std::uint8_t((sample >> 8) & 0xff));
+            }
+        }
+        return chime;
+    }();
     return sound;
 }
 
