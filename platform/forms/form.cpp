@@ -202,7 +202,10 @@ protected:
         if (form && form->AcceptsInput()) form->Unload(UnloadMode::UserClose);
     }
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::ActivationChange && form && isActiveWindow()) form->DispatchActivate();
+        // Headless, the harness delivers activations itself: program code never runs below a
+        // Qt frame there, so End's exception never crosses one.
+        if (e->type() == QEvent::ActivationChange && form && isActiveWindow() && !IsHeadless())
+            form->DispatchActivate();
         QWidget::changeEvent(e);
     }
     void moveEvent(QMoveEvent*) override {

@@ -242,6 +242,13 @@ TEST_F(FormsTest, EndFromInsideMenusAndMessageBoxesReachesTheHarness) {
     EXPECT_EQ(form.events.back(), "QueryUnload 1");
 }
 
+TEST_F(FormsTest, EndInsideActivateReachesTheHarness) {
+    form.endOnActivate = true;
+    h.Do([&] { form.Show(); }).Advance(1000);
+    EXPECT_EQ(h.Run(), Harness::Result::Ended);
+    EXPECT_EQ(form.ticks, 0);
+}
+
 TEST_F(FormsTest, EndInsideAMessageBoxFromATimer) {
     form.onTick = [&] {
         if (form.ticks == 3) End();

@@ -67,7 +67,10 @@ void frmSample::Form_Load() {
     picStage.SetRegion(Region::FromPolygon(stage, Region::FillMode::Alternate));
 }
 
-void frmSample::Form_Activate() { events.push_back("Activate"); }
+void frmSample::Form_Activate() {
+    events.push_back("Activate");
+    if (endOnActivate) End();
+}
 
 void frmSample::Form_QueryUnload(int& cancel, UnloadMode mode) {
     events.push_back("QueryUnload " + std::to_string(int(mode)));

@@ -41,6 +41,7 @@ public:
     bool dragOnPress = true;   // a left press on the background drags the window
     bool cancelUnload = false;
     bool endOnQueryUnload = false;
+    bool endOnActivate = false;
     std::function<void()> onTick;  // extra work in the tick (tests)
 
     // The outline: the top-left corner cut on a 30-pixel diagonal.
