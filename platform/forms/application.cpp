@@ -238,6 +238,7 @@ Application::~Application() {
     rt.prevInstance = false;
     rt.pointer = MousePointer::Default;
     rt.screenWidth = 1024;
+    rt.logicalWidth = rt.logicalHeight = 0;
     rt.screenHeight = 768;
 }
 
@@ -276,12 +277,18 @@ bool PrevInstance() { return RT().prevInstance; }
 }  // namespace App
 
 namespace Screen {
+void SetLogicalSize(int width, int height) {
+    RT().logicalWidth = std::max(0, width);
+    RT().logicalHeight = std::max(0, height);
+}
 int Width() {
+    if (RT().logicalWidth > 0) return RT().logicalWidth;
     if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
         return qGuiApp->primaryScreen()->geometry().width();
     return RT().screenWidth;
 }
 int Height() {
+    if (RT().logicalHeight > 0) return RT().logicalHeight;
     if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
         return qGuiApp->primaryScreen()->geometry().height();
     return RT().screenHeight;

@@ -54,6 +54,9 @@ enum class MousePointer { Default = 0, Hourglass = 11 };
 namespace Screen {
 int Width();
 int Height();
+// A logical screen size (a saver's "640x480" mode) that Width/Height report instead of the real
+// one until cleared (0, 0).
+void SetLogicalSize(int width, int height);
 void SetMousePointer(MousePointer pointer);
 MousePointer GetMousePointer();
 }  // namespace Screen

@@ -45,6 +45,7 @@ struct Runtime {
     std::uint64_t nextHandle = 0x10000;
     // Headless stand-ins, set by the harness.
     int screenWidth = 1024, screenHeight = 768;
+    int logicalWidth = 0, logicalHeight = 0;
     std::filesystem::path appPath;
 };
 Runtime& RT();

@@ -350,6 +350,17 @@ TEST_F(FormsTest, RefreshShowsTheCanvas) {
     EXPECT_EQ(Harness::Snapshot(form).GetPixel(100, 110), sample::kStage);
 }
 
+TEST_F(FormsTest, ScreenSizes) {
+    EXPECT_EQ(Screen::Width(), 1024);
+    h.SetScreenSize(1280, 1024);
+    EXPECT_EQ(Screen::Height(), 1024);
+    Screen::SetLogicalSize(640, 480);
+    EXPECT_EQ(Screen::Width(), 640);
+    EXPECT_EQ(Screen::Height(), 480);
+    Screen::SetLogicalSize(0, 0);
+    EXPECT_EQ(Screen::Width(), 1280);
+}
+
 TEST_F(FormsTest, MenuBarChoices) {
     sample::frmMenuBar bar;
     h.Do([&] { bar.Show(); }).ChooseMenu(bar.mnuOpen).MouseDown(bar, kLeftButton, 5, 5);
