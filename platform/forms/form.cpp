@@ -289,10 +289,6 @@ void ControlWidget::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- Control
 
-Control::Control(Form* form, std::string name) : Control(form, std::move(name), -1, nullptr, ControlKind::PictureBox) {
-    form_->Register(this);
-}
-
 Control::Control(Form* form, std::string name, int index, ControlArrayBase* array, ControlKind kind)
     : form_(form), name_(std::move(name)), index_(index), array_(array), kind_(kind) {}
 

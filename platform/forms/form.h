@@ -106,7 +106,6 @@ std::optional<Picture> LoadNamedPicture(const std::string& name);
 
 class Control {
 public:
-    Control(Form* form, std::string name);  // a single control, a member of its form
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
