@@ -250,7 +250,7 @@ public:
         font.setBold(l.bold_);
         p.setFont(font);
         p.setPen(QColor(l.foreColor_.r, l.foreColor_.g, l.foreColor_.b));
-        int align = Qt::AlignTop | Qt::TextWordWrap;
+        int align = Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
         align |= l.alignment_ == Alignment::Right ? Qt::AlignRight
                  : l.alignment_ == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         p.drawText(w->rect(), align, QString::fromStdString(l.caption_));
@@ -577,6 +577,7 @@ void TimerControl::SetInterval(int ms) {
 
 void TimerControl::SetEnabled(bool enabled) {
     EnsureLoaded();
+    if (enabled == enabled_) return;  // the same state keeps the running interval
     enabled_ = enabled;
     Reschedule();
 }

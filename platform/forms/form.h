@@ -257,8 +257,8 @@ private:
 };
 
 // A timer of the run time. Its Timer event runs only while the program pumps events; overdue
-// ticks coalesce into one; while its handler runs its own ticks are dropped. Enabling it, or
-// changing the interval, starts the interval afresh. Interval 0 stops it.
+// ticks coalesce into one; while its handler runs its own ticks are dropped. Enabling it (from
+// disabled), or setting the interval, starts the interval afresh. Interval 0 stops it.
 class TimerControl : public Control {
 public:
     TimerControl(Form* form, std::string name) : TimerControl(form, std::move(name), -1, nullptr) {}
