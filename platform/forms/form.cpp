@@ -1012,6 +1012,7 @@ void Form::Hide() {
     visible_ = false;
     if (widget_) widget_->hide();
     pressed_ = false;
+    if (RT().activeForm == this) RT().activeForm = nullptr;  // showing it again activates it anew
     detail::WakeLoop();
 }
 
