@@ -1,0 +1,181 @@
+// The spoken time through a real PulseAudio server (run under scripts/with-sound.sh, which
+// starts a private server with a null sink and names its monitor in SUITE_SOUND_MONITOR). The
+// monitor is recorded with parec: every clip must come out whole, one after the other.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "clocks/tessavel/clock_voice.h"
+#include "platform/sound/sink.h"
+#include "platform/sound/wav.h"
+#include "platform/time/clock.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRecordRate = 8000;
+
+// Records the monitor source as 16-bit mono at 8 kHz while it lives.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const std::string& source) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            const std::string rate = "--rate=" + std::to_string(kRecordRate);
+            ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le", rate.c_str(),
+                     "--channels=1", "--latency-msec=10", (char*)nullptr);
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        fd_ = fds[0];
+        reader_ = std::thread([this] {
+            std::array<char, 4096> buf;
+            for (;;) {
+                const ssize_t n = ::read(fd_, buf.data(), buf.size());
+                if (n <= 0) break;
+                std::lock_guard lock(mutex_);
+                bytes_.insert(bytes_.end(), buf.begin(), buf.begin() + n);
+            }
+        });
+        const auto until = Steady::now() + 3s;
+        while (BytesSoFar() == 0 && Steady::now() < until) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(100ms);
+    }
+    ~MonitorRecorder() { Stop(); }
+
+    std::vector<std::int16_t> Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (reader_.joinable()) reader_.join();
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        std::lock_guard lock(mutex_);
+        std::vector<std::int16_t> samples(bytes_.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::int16_t(std::uint8_t(bytes_[2 * i]) | std::uint8_t(bytes_[2 * i + 1]) << 8);
+        return samples;
+    }
+
+private:
+    std::size_t BytesSoFar() {
+        std::lock_guard lock(mutex_);
+        return bytes_.size();
+    }
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::vector<char> bytes_;
+};
+
+// Milliseconds of the recording whose 10-ms level is clearly above silence.
+int LoudMs(const std::vector<std::int16_t>& samples) {
+    const std::size_t window = kRecordRate / 100;
+    int loud = 0;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        if (std::sqrt(sum / double(window)) > 1000) loud += 10;
+    }
+    return loud;
+}
+
+class SpokenTimeSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* monitor = std::getenv("SUITE_SOUND_MONITOR");
+        if (!monitor || !std::getenv("PULSE_SERVER")) GTEST_SKIP() << "run under scripts/with-sound.sh";
+        monitor_ = monitor;
+        ASSERT_EQ(platform::CurrentSoundSink().Kind(), "pulse");
+    }
+    void TearDown() override { tessavel::mdlClockVoice::VoiceFolder.clear(); }
+
+    // Speaks the time of heroine c and returns the numbers of the clips, how long it took and
+    // the recording (taken again when the minute turned meanwhile).
+    struct Spoken {
+        std::vector<int> numbers;
+        Steady::duration took;
+        std::vector<std::int16_t> recording;
+    };
+    Spoken Speak(int c) {
+        for (;;) {
+            MonitorRecorder rec(monitor_);
+            const platform::LocalDateTime before = platform::Now();
+            const auto start = Steady::now();
+            tessavel::SpeakTime(std::int16_t(c));
+            const auto took = Steady::now() - start;
+            const platform::LocalDateTime after = platform::Now();
+            std::this_thread::sleep_for(300ms);
+            auto samples = rec.Stop();
+            if (before.minute == after.minute)
+                return {tessavel::mdlClockVoice::TimeVoiceNumbers(c, before.hour, before.minute), took, samples};
+        }
+    }
+    std::string monitor_;
+};
+
+TEST_F(SpokenTimeSoundTest, ClipAfterClipWithNothingCutOff) {
+    // Tones of 300 ms in place of heroine 0's clips: a clip cut by the next one would shorten
+    // what comes out.
+    const fs::path folder = fs::path(::testing::TempDir()) / ("tessavel-sound-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (int n = 1; n <= 38; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.wav", n);
+        auto bytes = platform::EncodeWav(platform::MakeTone({1, 22050, 16}, 440, 300));
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                              std::streamsize(bytes.size()));
+    }
+    tessavel::mdlClockVoice::VoiceFolder = folder.string() + "/";
+    Spoken s = Speak(0);
+    const int total = 300 * int(s.numbers.size());
+    EXPECT_GE(s.took, std::chrono::milliseconds(total - 50));
+    EXPECT_LE(s.took, std::chrono::milliseconds(total + 300 * int(s.numbers.size())));
+    const int loud = LoudMs(s.recording);
+    EXPECT_GE(loud, total - 60);
+    EXPECT_LE(loud, total + 100);
+    fs::remove_all(folder);
+}
+
+TEST_F(SpokenTimeSoundTest, GeneratedVoicesOfOneHeroine) {
+    const fs::path folder = fs::path(SUITE_BINARY_DIR) / "suite" / "tessavel" / "wav";
+    if (!fs::exists(folder / "0039.wav")) GTEST_SKIP() << "the voices are not built (target assets_voices)";
+    tessavel::mdlClockVoice::VoiceFolder = folder.string() + "/";
+    Spoken s = Speak(1);
+    std::int64_t total = 0;
+    for (int n : s.numbers) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.wav", n);
+        auto wav = platform::ReadWavFile(folder / name);
+        ASSERT_TRUE(std::holds_alternative<platform::WavSound>(wav)) << name;
+        total += std::get<platform::WavSound>(wav).DurationMs();
+    }
+    EXPECT_GE(s.took, std::chrono::milliseconds(total - 50));
+    EXPECT_LE(s.took, std::chrono::milliseconds(total + 1000));
+    EXPECT_GT(LoudMs(s.recording), int(total / 4));
+}
+
+}  // namespace
