@@ -89,10 +89,14 @@ void ScheduleTimers() {
     std::int64_t next = -1;
     for (auto* t : rt.timers)
         if (!t->running && (next < 0 || t->due < next)) next = t->due;
+    static std::int64_t armedFor = -1;
     if (next < 0) {
         rt.timerPump->stop();
+        armedFor = -1;
         return;
     }
+    if (rt.timerPump->isActive() && armedFor == next) return;  // already set for that time
+    armedFor = next;
     std::int64_t wait = std::max<std::int64_t>(0, next - CurrentClock().MonotonicMs());
     rt.timerPump->start(int(std::min<std::int64_t>(wait, 1 << 30)));
 }
