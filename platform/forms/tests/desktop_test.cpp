@@ -148,6 +148,11 @@ TEST_F(DesktopTest, APressInACutCornerReachesTheWindowBelow) {
     PumpUntil([&] { return clicks() == 1; }, 1500ms);
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(below.downs, 1);
+    // A press in the stage's cut corner goes to the form under the stage.
+    Shell("xdotool mousemove 141 161 click 1");
+    PumpUntil([&] { return clicks() == 2; }, 1500ms);
+    EXPECT_EQ(clicks(), 2);
+    EXPECT_EQ(std::count(form.events.begin(), form.events.end(), "picStage MouseDown 1"), 0);
     below.Unload();
 }
 
