@@ -26,7 +26,8 @@ namespace platform {
 
 class Harness {
 public:
-    // One harness at a time. Starts the virtual clock at `start` and `startTick`.
+    // One harness at a time. Starts the virtual clock at `start` and `startTick`. End guards
+    // still registered when the harness goes run then, as at a program's normal return.
     explicit Harness(LocalDateTime start = {}, std::uint32_t startTick = 0);
     ~Harness();
     Harness(const Harness&) = delete;
