@@ -166,6 +166,9 @@ void frmChar::SpeakAnimation(const std::string& strPlayFile, const platform::For
 
 void ShowCharacterWindow(std::int16_t presentation) {
     frmChar& window = CharacterWindow();
+    // One window at a time: a firing that comes while the last one waits for its close takes
+    // its place.
+    if (window.IsLoaded()) window.Unload();
     window.SetPresentation(presentation);
     window.Load();
     // The window closes at its first activation after the load; where none comes, it closes here.

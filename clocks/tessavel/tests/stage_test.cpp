@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -470,14 +471,27 @@ TEST_F(CountdownTest, VoiceTenSecondsBeforeThenTheWindow) {
     AlarmHeroine = 1;
     CharacterWindowMode = 0;  // an alarm was confirmed last: the countdown still shows its own
     Arm(1);
-    AdvanceTo(At(10, 16, 0));
+    std::vector<std::int64_t> sleeps;
+    {
+        SleepRecorder rec(h.Clock());
+        AdvanceTo(At(10, 16, 0));
+        sleeps = rec.sleeps;
+    }
+    // The quarter changed at 10:15 while the voice played: the loop, polling every 10 ms, ran
+    // the scene of 10:15 (13 frames of 50 ms) and went on polling.
+    auto first = std::find(std::find(sleeps.begin(), sleeps.end(), 10), sleeps.end(), 50);
+    ASSERT_NE(first, sleeps.end());
+    ASSERT_NE(first, sleeps.begin());
+    EXPECT_EQ(*(first - 1), 10);
+    ASSERT_LT(first + 13, sleeps.end());
+    EXPECT_EQ(std::vector<std::int64_t>(first, first + 13), std::vector<std::int64_t>(13, 50));
+    EXPECT_EQ(*(first + 13), 10);
     auto voices = sink.PlayedOn(MciChannel("wavefiles"));
     ASSERT_EQ(voices.size(), 1u);
     EXPECT_EQ(fs::path(voices[0].name).filename(), "0197.wav");
     EXPECT_GE(voices[0].startMs, armedAt + 50000);
     EXPECT_LE(voices[0].startMs, armedAt + 50200);
     EXPECT_FALSE(voices[0].stoppedMs);
-    // The quarter changed at 10:15 while the voice played: the loop ran the scene of 10:15.
     EXPECT_EQ(PlayedScene(), 1);
     // The window came after the voice and played its sound; no alarm voice.
     auto sounds = sink.PlayedOn(kSimpleSoundChannel);
