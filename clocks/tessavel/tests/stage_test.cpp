@@ -504,6 +504,33 @@ TEST_F(CountdownTest, VoiceTenSecondsBeforeThenTheWindow) {
     EXPECT_FALSE(CharacterWindow().IsLoaded());
 }
 
+TEST_F(CountdownTest, TheHoursSpokenTimeSoundsDuringTheCountdownVoice) {
+    Voice(197, 15000);
+    for (int n = 1; n <= 190; ++n) Voice(n, 200);
+    h.Clock().SetNow(At(10, 58, 58, 500));
+    Start();
+    AlarmHeroine = 1;
+    Arm(1);  // the voice from about 10:59:48 to 11:00:03, across the scene of 11:00
+    AdvanceTo(At(11, 1, 0));
+    EXPECT_EQ(PlayedScene(), 0);
+    auto voices = sink.PlayedOn(MciChannel("wavefiles"));
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_FALSE(voices[0].stoppedMs);
+    std::vector<std::string> during;
+    for (const PlayedSound& clip : sink.PlayedOn(kSimpleSoundChannel)) {
+        if (clip.startMs > voices[0].startMs && clip.EndMs() < voices[0].EndMs()) {
+            during.push_back(fs::path(clip.name).filename().string());
+            EXPECT_FALSE(clip.stoppedMs);
+        }
+    }
+    const int c = CurrentHeroine;
+    char am[16], eleven[16], oclock[16];
+    std::snprintf(am, 16, "%04d.wav", 38 * c + 1);
+    std::snprintf(eleven, 16, "%04d.wav", 38 * c + 14);
+    std::snprintf(oclock, 16, "%04d.wav", 38 * c + 17);
+    EXPECT_EQ(during, (std::vector<std::string>{am, eleven, oclock}));
+}
+
 TEST_F(CountdownTest, MissingVoiceOpensTheWindowAtOnceAndAnArmedAlarmStaysShown) {
     Voice(201, 700);
     Write("Setting", "Event", "9");
