@@ -14,6 +14,10 @@ function(suite_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(SUITE_FUZZ)
+    # The fuzz build makes only the fuzz targets and what they link.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # suite_test(<name> SOURCES ... [LIBS ...] [LABELS unit|program|desktop|sound ...] [WRAPPER desktop|sound] [TIMEOUT s])
