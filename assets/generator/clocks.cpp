@@ -581,6 +581,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
         if (name == "frmImageBuffer.picChar") return BathStrip(index);
         return CharacterWindow(name, index);
     }
+    if (program == "codrixa") return DrawCodrixa(name, index);
     return {};
 }
 

@@ -11,4 +11,7 @@ namespace drawers {
 // derives their masks). A null image means the generator has no drawing for the name.
 QImage Draw(std::string_view program, std::string_view name, int index);
 
+// The hacking saver's pictures (codrixa.cpp).
+QImage DrawCodrixa(std::string_view name, int index);
+
 }  // namespace drawers

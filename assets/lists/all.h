@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "assets/lists/codrixa.h"
 #include "assets/lists/lumasol.h"
 #include "assets/lists/tessavel.h"
 
@@ -16,6 +17,7 @@ struct ProgramPictures {
 inline constexpr ProgramPictures kPrograms[] = {
     {"tessavel", kTessavel},
     {"lumasol", kLumasol},
+    {"codrixa", kCodrixa},
 };
 
 }  // namespace assets::lists

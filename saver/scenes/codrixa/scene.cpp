@@ -1,0 +1,210 @@
+#include "saver/scenes/codrixa/scene.h"
+
+#include <cstdlib>
+#include <span>
+
+#include "assets/codrixa_pictures.h"
+#include "platform/time/clock.h"
+#include "voice/voice.h"
+
+namespace codrixa {
+
+using namespace platform;
+using namespace saver_frame;
+
+namespace {
+
+frmCodrixaBuffer* g_buffer = nullptr;
+std::function<void(const SceneCall&)> g_observer;
+
+void Tell(const SceneCall& call) {
+    if (g_observer) g_observer(call);
+}
+
+const FormDef kBufferDef{
+    .caption = "frmImageBuffer",
+    .border = BorderStyle::None,
+    .showInTaskbar = false,
+    .width = 700,
+    .height = 500,
+    .controls =
+        {
+            {.name = "picBG", .width = 360, .height = 260, .picture = "frmImageBuffer.picBG", .autoRedraw = true},
+            {.name = "picChar", .index = 0, .width = 600, .height = 120, .picture = "frmImageBuffer.picChar#0",
+             .autoRedraw = true},
+            {.name = "picChar", .index = 1, .width = 840, .height = 120, .picture = "frmImageBuffer.picChar#1",
+             .autoRedraw = true},
+            {.name = "picCharMask", .index = 0, .width = 600, .height = 120,
+             .picture = "frmImageBuffer.picCharMask#0", .autoRedraw = true},
+            {.name = "picCharMask", .index = 1, .width = 840, .height = 120,
+             .picture = "frmImageBuffer.picCharMask#1", .autoRedraw = true},
+            {.name = "picOffScreen", .width = 360, .height = 260, .autoRedraw = true, .backColor = {0, 0, 0}},
+        },
+};
+
+// ---- The scene's steps: each tells the observer, then does what the frame does.
+
+// One picture: background, the hacker, the girl (always in this order), present.
+void Beat(int hacker, int girl) {
+    Tell({.kind = SceneCall::Kind::Background});
+    mdlCharAnime::DrawBackground();
+    Tell({.kind = SceneCall::Kind::Sprite, .x = kHackerX, .y = kFigureY, .sheet = kHackerSheet, .frame = hacker});
+    mdlCharAnime::DrawSprite(kHackerX, kFigureY, kFigureWidth, kFigureHeight, kHackerSheet, std::int16_t(hacker));
+    Tell({.kind = SceneCall::Kind::Sprite, .x = kGirlX, .y = kFigureY, .sheet = kGirlSheet, .frame = girl});
+    mdlCharAnime::DrawSprite(kGirlX, kFigureY, kFigureWidth, kFigureHeight, kGirlSheet, std::int16_t(girl));
+    Tell({.kind = SceneCall::Kind::Present});
+    mdlCharAnime::PresentScene();
+}
+
+void Pause(int ms) {
+    Tell({.kind = SceneCall::Kind::Sleep, .amount = ms});
+    Sleep(ms);
+}
+
+void WaitTenths(int count) {
+    Tell({.kind = SceneCall::Kind::Wait, .amount = count});
+    mdlDisplaySetting::Wait(count);
+}
+
+// A beat of the script: the two frames, then a pause in ms or a Wait in tenths (or nothing).
+struct Step {
+    int hacker, girl;
+    int sleepMs = 0;
+    int waitTenths = 0;
+};
+
+void Play(const Step& s) {
+    Beat(s.hacker, s.girl);
+    if (s.waitTenths > 0) WaitTenths(s.waitTenths);
+    else if (s.sleepMs > 0) Pause(s.sleepMs);
+}
+
+// A line of the dialogue: its voice, the beats drawn while the voice plays (one pass per poll),
+// and the beats after it.
+struct Line {
+    const char* voice;
+    std::span<const Step> talking;
+    std::span<const Step> after;
+};
+
+constexpr Step kTalk1[] = {{0, 2, 100}, {1, 2, 100}, {0, 3, 100}, {1, 3, 100}};
+constexpr Step kAfter1[] = {{0, 2, 200}, {0, 4, 250}, {0, 2, 200}};
+constexpr Step kTalk2[] = {{0, 2, 100}, {1, 2, 100}};
+constexpr Step kAfter2[] = {{0, 2, 200}, {0, 4, 250}, {0, 2, 300}};
+constexpr Step kTalk3[] = {{2, 2, 200}, {3, 2, 200}};
+constexpr Step kAfter3[] = {{3, 2, 200}, {5, 4, 200}, {3, 2, 200}, {3, 4, 200}, {3, 2, 200}};
+constexpr Step kTalk4[] = {{3, 6, 200}, {3, 7, 200}};
+constexpr Step kAfter4[] = {{3, 6, 200}, {3, 8, 200}, {3, 6, 200}};
+constexpr Step kTalkHacker[] = {{3, 6, 200}, {2, 6, 200}};  // lines 5, 6, 8 and 12
+constexpr Step kAfter5[] = {{3, 6, 500}};
+constexpr Step kAfter6[] = {{3, 6, 300}, {3, 8, 200}, {3, 6, 200}, {3, 8, 200}, {3, 6, 500}};
+constexpr Step kTalk7[] = {{3, 6, 200}, {3, 7, 200}};
+constexpr Step kAfter7[] = {{3, 6, 200}, {5, 6, 250}, {3, 6, 200}};
+constexpr Step kAfter8[] = {{3, 10, 300}};
+constexpr Step kTalk9[] = {{3, 10, 200}, {3, 11, 200}};
+constexpr Step kAfter9[] = {{3, 12, 200}, {3, 10, 200}, {3, 12, 200}};
+constexpr Step kTalk10[] = {{7, 10, 200}, {6, 10, 200}};
+constexpr Step kAfter10[] = {{7, 10, 300}};
+constexpr Step kTalk11[] = {{7, 10, 200}, {7, 11, 200}};
+constexpr Step kAfter11[] = {{7, 10, 200}, {9, 12, 200}, {7, 10, 200}, {7, 12, 200}, {7, 10, 200}};
+constexpr Step kAfter12[] = {{3, 6, 200}, {5, 6, 200}, {3, 6, 0, 20}, {3, 8, 200},
+                             {3, 6, 200}, {3, 8, 200}, {3, 6, 0, 20}};
+
+constexpr Line kDialogue[] = {
+    {"0518.wav", kTalk1, kAfter1},       {"0519.wav", kTalk2, kAfter2},
+    {"0520.wav", kTalk3, kAfter3},       {"0521.wav", kTalk4, kAfter4},
+    {"0522.wav", kTalkHacker, kAfter5},  {"0523.wav", kTalkHacker, kAfter6},
+    {"0524.wav", kTalk7, kAfter7},       {"0525.wav", kTalkHacker, kAfter8},
+    {"0526.wav", kTalk9, kAfter9},       {"0527.wav", kTalk10, kAfter10},
+    {"0528.wav", kTalk11, kAfter11},     {"0529.wav", kTalkHacker, kAfter12},
+};
+
+void Typing() {
+    Beat(0, 0);
+    for (int i = 0; i < 24; ++i) {
+        if (i % 8 == 0) {
+            const std::string file = mdlClnVoice::VoiceFolder + "0517.wav";
+            Tell({.kind = SceneCall::Kind::PlayWave, .file = file});
+            mdlClnVoice::PlayWave(file, 1);
+        }
+        Play({0, 0, 100});
+        Beat(1, 0);
+        if (i % 8 == 3) {  // the girl blinks
+            Pause(300);
+            Play({0, 0, 100});
+            Beat(1, 1);
+        }
+        if (i % 8 == 7) {  // a short stop in the typing
+            Pause(300);
+            Play({1, 1, 100});
+            Beat(1, 0);
+        }
+        Pause(100);
+    }
+}
+
+void Speak(const Line& line) {
+    const std::string file = mdlClnVoice::VoiceFolder + line.voice;
+    const auto window = SaverForm().Hwnd();
+    Tell({.kind = SceneCall::Kind::PlayVoice, .file = file});
+    mdlClnVoice::PlayVoice(file, window);
+    // Asked before every pass: a voice that does not play draws nothing.
+    while (mdlClnVoice::IsVoicePlaying(window) == true)
+        for (const Step& s : line.talking) Play(s);
+    for (const Step& s : line.after) Play(s);
+}
+
+void ClearWindow() {
+    Tell({.kind = SceneCall::Kind::Clear});
+    auto& form = SaverForm();
+    const bool persistent = form.AutoRedraw();
+    form.SetAutoRedraw(true);
+    form.Cls();
+    form.Refresh();
+    form.SetAutoRedraw(persistent);
+}
+
+}  // namespace
+
+frmCodrixaBuffer::frmCodrixaBuffer() : frmImageBuffer(kBufferDef) {}
+
+void RunScene() {
+    Typing();
+    for (const Line& line : kDialogue) Speak(line);
+    ClearWindow();
+    WaitTenths(20);
+}
+
+SaverProfile MakeProfile() {
+    SaverProfile p;
+    p.title = kTitle;
+    p.key = kSaverKey;
+    p.previewCaption = "コドリクサ\u3000Preview";
+    p.previewPicture = "frmPreview.picPreview#0";
+    p.imageBuffer = []() -> frmImageBuffer& {
+        if (!g_buffer) g_buffer = new frmCodrixaBuffer();
+        return *g_buffer;
+    };
+    p.runScene = RunScene;
+    return p;
+}
+
+void InstallPictures() {
+    SetPictureSource([](const std::string& text) -> std::optional<Picture> {
+        std::string name = text;
+        int index = -1;
+        if (auto hash = text.find('#'); hash != std::string::npos) {
+            name = text.substr(0, hash);
+            index = std::atoi(text.c_str() + hash + 1);
+        }
+        assets::PictureKey key{"codrixa", {}, index, &assets::codrixa::Embedded};
+        key.name = name;  // LoadPicture compares the name during the call only
+        return assets::LoadPicture(key, index);
+    });
+}
+
+void NewBufferForTests() { g_buffer = nullptr; }
+
+void SetCallObserver(std::function<void(const SceneCall&)> observer) { g_observer = std::move(observer); }
+
+}  // namespace codrixa

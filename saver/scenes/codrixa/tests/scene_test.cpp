@@ -1,0 +1,261 @@
+// The hacking saver under the headless backend: its story as a trace of drawing, sound and pause
+// calls on the virtual clock, with voices made for each test (or none at all).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/desktop/desktop.h"
+#include "platform/forms/harness.h"
+#include "platform/saver/saver.h"
+#include "platform/sound/mci.h"
+#include "platform/sound/sink.h"
+#include "platform/sound/wav.h"
+#include "platform/store/settings.h"
+#include "saver/scenes/codrixa/scene.h"
+#include "voice/voice.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+using Kind = codrixa::SceneCall::Kind;
+using Result = Harness::Result;
+
+namespace {
+
+struct Traced {
+    std::int64_t ms;
+    codrixa::SceneCall call;
+};
+
+class CodrixaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("codrixa-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "taviwav");
+        SetSettingsFolder(dir / "config");
+        App::SetPath(dir);
+        saver::ResetForTests();
+        desktop::fake::Reset();
+        desktop::fake::SetCursorPos({300, 200});
+        saver_frame::NewFormsForTests();
+        codrixa::NewBufferForTests();
+        codrixa::InstallPictures();
+        saver_frame::SetProfile(codrixa::MakeProfile());
+        SetSoundSink(&sink);
+        MciCloseAll();
+        mdlClnVoice::SetDoEventsHandler([] { DoEvents(); });
+        codrixa::SetCallObserver([this](const codrixa::SceneCall& c) { trace.push_back({h.Clock().MonotonicMs(), c}); });
+    }
+    void TearDown() override {
+        codrixa::SetCallObserver(nullptr);
+        mdlClnVoice::SetDoEventsHandler(nullptr);
+        MciCloseAll();
+        SetSoundSink(nullptr);
+        SetPictureSource(nullptr);
+        saver::ResetForTests();
+        SetSettingsFolder({});
+        App::SetPath({});
+        fs::remove_all(dir);
+    }
+    // A voice file of the given length in the saver's voice folder.
+    void Voice(const std::string& file, std::int64_t ms) {
+        const auto bytes = EncodeWav(MakeTone({1, 22050, 16}, 440, ms));
+        std::ofstream(dir / "taviwav" / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Runs the saver until virtual time `untilMs`.
+    void RunUntil(std::int64_t untilMs) {
+        h.Do([] { saver_frame::modSaverStart::Main("/s"); }).At(untilMs).Do([] { End(); });
+        ASSERT_EQ(h.Run(), Result::Ended) << h.Problem();
+    }
+    // Indices of the trace entries of a kind (optionally only those of one file).
+    std::vector<std::size_t> Find(Kind kind, const std::string& fileEnd = {}) const {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < trace.size(); ++i)
+            if (trace[i].call.kind == kind &&
+                (fileEnd.empty() || trace[i].call.file.ends_with("/" + fileEnd)))
+                out.push_back(i);
+        return out;
+    }
+    std::size_t CountBetween(Kind kind, std::size_t from, std::size_t to) const {
+        return std::size_t(std::count_if(trace.begin() + std::ptrdiff_t(from), trace.begin() + std::ptrdiff_t(to),
+                                         [&](const Traced& t) { return t.call.kind == kind; }));
+    }
+    // The first call of each story: the story's first DrawBackground after a Wait that ends the
+    // previous one (or the very first).
+    std::vector<std::size_t> StoryStarts() const {
+        std::vector<std::size_t> out;
+        bool fresh = true;
+        for (std::size_t i = 0; i < trace.size(); ++i) {
+            if (trace[i].call.kind == Kind::Clear) fresh = true;
+            if (fresh && trace[i].call.kind == Kind::Background) {
+                out.push_back(i);
+                fresh = false;
+            }
+        }
+        return out;
+    }
+
+    fs::path dir;
+    Harness h;
+    RecordingSink sink;
+    std::vector<Traced> trace;
+};
+
+TEST_F(CodrixaTest, TypingPhaseIs61PicturesIn7200MsWithTheTypingSoundEvery2400Ms) {
+    Voice("0517.wav", 1800);
+    RunUntil(8000);
+    const auto voices = Find(Kind::PlayVoice);
+    ASSERT_FALSE(voices.empty());
+    const std::size_t first = Find(Kind::Background).at(0);
+    EXPECT_EQ(CountBetween(Kind::Present, 0, voices[0]), 61u);
+    EXPECT_EQ(trace[voices[0]].ms - trace[first].ms, 7200);
+    EXPECT_TRUE(trace[voices[0]].call.file.ends_with("/taviwav/0518.wav"));
+    // The typing sound: asynchronous, at rounds 0, 8 and 16.
+    std::vector<std::int64_t> typing;
+    for (std::size_t i : Find(Kind::PlayWave, "0517.wav")) typing.push_back(trace[i].ms - trace[first].ms);
+    EXPECT_EQ(typing, (std::vector<std::int64_t>{0, 2400, 4800}));
+    const auto played = sink.PlayedOn(kSimpleSoundChannel);
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played[1].startMs - played[0].startMs, 2400);
+    // The girl blinks (frame 1) six times: twice at rounds 3, 11, 19 and at rounds 7, 15, 23.
+    int blinks = 0;
+    for (std::size_t i = 0; i < voices[0]; ++i)
+        if (trace[i].call.kind == Kind::Sprite && trace[i].call.sheet == 1 && trace[i].call.frame == 1) ++blinks;
+    EXPECT_EQ(blinks, 6);
+}
+
+TEST_F(CodrixaTest, WithNoVoicesAPassTakes21950MsAndRepeats) {
+    RunUntil(50000);
+    const auto starts = StoryStarts();
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_EQ(trace[starts[1]].ms - trace[starts[0]].ms, 21950);
+    EXPECT_EQ(trace[starts[2]].ms - trace[starts[1]].ms, 21950);
+    // One pass: 61 typing pictures and 40 after the lines, the twelve voices in order, then the
+    // window cleared and two seconds of black.
+    EXPECT_EQ(CountBetween(Kind::Present, starts[0], starts[1]), 101u);
+    std::vector<std::string> asked;
+    for (std::size_t i = starts[0]; i < starts[1]; ++i)
+        if (trace[i].call.kind == Kind::PlayVoice) asked.push_back(fs::path(trace[i].call.file).filename());
+    EXPECT_EQ(asked, (std::vector<std::string>{"0518.wav", "0519.wav", "0520.wav", "0521.wav", "0522.wav",
+                                               "0523.wav", "0524.wav", "0525.wav", "0526.wav", "0527.wav",
+                                               "0528.wav", "0529.wav"}));
+    const Traced& clear = trace[starts[1] - 2];
+    EXPECT_EQ(clear.call.kind, Kind::Clear);
+    EXPECT_EQ(trace[starts[1] - 1].call.kind, Kind::Wait);
+    EXPECT_EQ(trace[starts[1] - 1].call.amount, 20);
+    EXPECT_EQ(trace[starts[1]].ms - clear.ms, 2000);
+}
+
+TEST_F(CodrixaTest, EveryBeatDrawsBackgroundHackerGirlThenPresents) {
+    Voice("0520.wav", 900);
+    Voice("0526.wav", 500);
+    RunUntil(30000);
+    std::size_t beats = 0;
+    for (std::size_t i = 0; i + 3 < trace.size(); ++i) {
+        if (trace[i].call.kind != Kind::Background) continue;
+        ++beats;
+        const auto& hacker = trace[i + 1].call;
+        const auto& girl = trace[i + 2].call;
+        ASSERT_EQ(hacker.kind, Kind::Sprite) << i;
+        EXPECT_EQ(std::tie(hacker.sheet, hacker.x, hacker.y), std::make_tuple(0, 70, 130)) << i;
+        ASSERT_EQ(girl.kind, Kind::Sprite) << i;
+        EXPECT_EQ(std::tie(girl.sheet, girl.x, girl.y), std::make_tuple(1, 230, 130)) << i;
+        EXPECT_EQ(trace[i + 3].call.kind, Kind::Present) << i;
+        EXPECT_LT(hacker.frame, 10);
+        EXPECT_LT(girl.frame, 14);
+    }
+    EXPECT_GT(beats, 120u);
+    // What reached the screen: the scene box holds the background with the figures on it.
+    const Picture& screen = std::as_const(saver_frame::SaverForm()).Canvas();
+    const Picture bg = *LoadNamedPicture("frmImageBuffer.picBG");
+    EXPECT_EQ(screen.GetPixel(140 + 5, 110 + 5), bg.GetPixel(5, 5));
+    EXPECT_EQ(screen.GetPixel(139, 300), (Color{0, 0, 0}));
+    int changed = 0;
+    for (int y = 130; y < 250; ++y)
+        for (int x = 70; x < 130; ++x)
+            if (screen.GetPixel(140 + x, 110 + y) != bg.GetPixel(x, y)) ++changed;
+    EXPECT_GT(changed, 1500);  // the hacker stands there
+}
+
+TEST_F(CodrixaTest, TalkingLoopRunsOnePassPerPollThatFindsTheVoicePlaying) {
+    // Line 1's pass is four beats of 100 ms, line 3's two beats of 200 ms: a voice of
+    // k x 400 - 200 ms is found playing by exactly k polls.
+    struct Case {
+        const char* file;
+        const char* next;
+        int passes;  // -1: no file
+        std::size_t beatsPerPass, beatsAfter;
+    } cases[] = {
+        {"0518.wav", "0519.wav", -1, 4, 3}, {"0518.wav", "0519.wav", 1, 4, 3},
+        {"0518.wav", "0519.wav", 3, 4, 3},  {"0520.wav", "0521.wav", 2, 2, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " x" + std::to_string(c.passes));
+        TearDown();
+        SetUp();
+        if (c.passes >= 0) Voice(c.file, c.passes * 400 - 200);
+        {
+            Harness local;
+            local.Do([] { saver_frame::modSaverStart::Main("/s"); }).At(12000).Do([] { End(); });
+            trace.clear();
+            codrixa::SetCallObserver(
+                [&](const codrixa::SceneCall& call) { trace.push_back({local.Clock().MonotonicMs(), call}); });
+            ASSERT_EQ(local.Run(), Result::Ended) << local.Problem();
+        }
+        const auto from = Find(Kind::PlayVoice, c.file), to = Find(Kind::PlayVoice, c.next);
+        ASSERT_FALSE(from.empty());
+        ASSERT_FALSE(to.empty());
+        const std::size_t passes = std::size_t(std::max(c.passes, 0));
+        EXPECT_EQ(CountBetween(Kind::Present, from[0], to[0]), passes * c.beatsPerPass + c.beatsAfter);
+        // The loop stops within one pass of the voice's end.
+        if (c.passes > 0) {
+            const auto played = sink.PlayedOn(MciChannel("wavefiles"));
+            ASSERT_FALSE(played.empty());
+            const std::int64_t quiet = played[0].EndMs();
+            std::int64_t lastTalk = 0;
+            for (std::size_t i = from[0]; i < to[0] && trace[i].ms <= quiet + 400; ++i) lastTalk = trace[i].ms;
+            EXPECT_LE(lastTalk - quiet, 400);
+        }
+    }
+}
+
+TEST_F(CodrixaTest, AKeyDuringASleepEndsTheSaverAtTheNextBeat) {
+    // The first beat comes at once, the second after 100 ms: a key at 50 ms waits for it.
+    h.Do([] { saver_frame::modSaverStart::Main("/s"); });
+    h.At(50).KeyDown(saver_frame::SaverForm(), 'X');
+    ASSERT_EQ(h.Run(), Result::Ended) << h.Problem();
+    ASSERT_GE(trace.size(), 5u);
+    EXPECT_EQ(trace.back().call.kind, Kind::Background);
+    EXPECT_EQ(trace.back().ms - trace.front().ms, 100);
+    EXPECT_EQ(h.Clock().MonotonicMs() - trace.front().ms, 100);
+    EXPECT_FALSE(saver::ScreenSaverRunning());
+}
+
+TEST_F(CodrixaTest, PicturesHaveTheirSizesAndTheSettingsAndPreviewAreTheSavers) {
+    struct Case {
+        const char* name;
+        int w, h;
+    } cases[] = {
+        {"frmImageBuffer.picBG", 360, 260},          {"frmImageBuffer.picChar#0", 600, 120},
+        {"frmImageBuffer.picChar#1", 840, 120},      {"frmImageBuffer.picCharMask#0", 600, 120},
+        {"frmImageBuffer.picCharMask#1", 840, 120},  {"frmPreview.picPreview#0", 153, 113},
+    };
+    for (const auto& c : cases) {
+        const auto pic = LoadNamedPicture(c.name);
+        ASSERT_TRUE(pic) << c.name;
+        EXPECT_EQ(pic->Width(), c.w) << c.name;
+        EXPECT_EQ(pic->Height(), c.h) << c.name;
+    }
+    const auto& p = saver_frame::Profile();
+    EXPECT_EQ(p.key, "TAVISCR6");
+    EXPECT_EQ(p.title, "コドリクサ");
+    EXPECT_EQ(p.previewCaption, "コドリクサ\u3000Preview");
+    EXPECT_EQ(p.sceneBox.x, 140);
+    EXPECT_EQ(p.sceneBox.y, 110);
+}
+
+}  // namespace
