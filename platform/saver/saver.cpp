@@ -69,6 +69,7 @@ void RestoreAll() {
         s.saverWidget->releaseMouse();
     }
     s.grabbed = false;
+    if (s.saverWidget && Live()) s.saverWidget->releaseKeyboard();
     if (s.cursorHidden && Live()) QGuiApplication::restoreOverrideCursor();
     s.cursorHidden = false;
 }
@@ -315,6 +316,9 @@ void ShowSaverWindow(Form& form) {
         s.saverWidget->raise();
         s.saverWidget->activateWindow();
         if (s.cursorHidden) s.saverWidget->setCursor(Qt::BlankCursor);
+        // The saver takes every key press (as the foreground window would), also where the
+        // window manager does not hand it the focus; with a password the pointer too.
+        s.saverWidget->grabKeyboard();
         if (PasswordSet()) {
             Grab(true);
             s.grabbed = true;
