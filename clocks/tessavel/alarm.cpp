@@ -26,8 +26,8 @@ constexpr std::int64_t kVoicePollRest = 10;
 
 std::string TodayText(const platform::LocalDateTime& now) { return platform::FormatDate(platform::DateOf(now)); }
 
-// The indicator shows what is still armed after a firing: the countdown while it runs, else the
-// alarm while it is armed, else nothing.
+// After a firing that ended the alarm or the countdown, the indicator shows what is still armed:
+// the countdown while it runs, else the alarm while it is armed, else nothing.
 void ShowRemainingIndicator() {
     frmClock& f = ClockWindow();
     if (f.tmrTimer.Enabled() && TimerDeadline != clocks::kNoDeadline) {
@@ -73,8 +73,8 @@ void CheckAlarm() {
     } else {
         AlarmArmed = "0";
         PutIniValue("Alerm", "Enabled", "0");
+        ShowRemainingIndicator();
     }
-    ShowRemainingIndicator();
 }
 
 void CheckCountdown() {

@@ -73,7 +73,8 @@ const platform::FormDef& FrmCharDef() {
     return def;
 }
 
-int ValidHeroine(int c) { return (c >= 0 && c < kHeroineCount) ? c : 0; }
+// The alarm heroine, the first one for a value out of range.
+int HeroineOrFirst(int c) { return (c >= 0 && c < kHeroineCount) ? c : 0; }
 
 }  // namespace
 
@@ -90,7 +91,7 @@ void frmChar::Form_Load() {
     Show();
     if (mode == 0) {
         AnimateAlarmCharacter(0);
-        SpeakAnimation(mdlClockVoice::VoiceFolder + mdlClnVoice::VoiceFileName(191 + ValidHeroine(AlarmHeroine)), *this);
+        SpeakAnimation(mdlClockVoice::VoiceFolder + mdlClnVoice::VoiceFileName(191 + HeroineOrFirst(AlarmHeroine)), *this);
         AnimateAlarmCharacter(0);
     } else {
         AnimateTimerCharacter();
@@ -105,7 +106,7 @@ void frmChar::Form_Activate() {
 }
 
 void frmChar::AnimateAlarmCharacter(std::int16_t f) {
-    const int c = ValidHeroine(AlarmHeroine);
+    const int c = HeroineOrFirst(AlarmHeroine);
     const int mode = presentation_ == 1 ? 1 : 0;
     picOffScreen.Move(picOffScreen.Left(), picOffScreen.Top(), kFigureSize, kFigureSize);
     platform::Picture& buffer = picOffScreen.Canvas();
@@ -120,7 +121,7 @@ void frmChar::AnimateAlarmCharacter(std::int16_t f) {
 }
 
 void frmChar::AnimateTimerCharacter() {
-    const int c = ValidHeroine(AlarmHeroine);
+    const int c = HeroineOrFirst(AlarmHeroine);
     const int mode = presentation_ == 1 ? 1 : 0;
     picOffScreen.Move(picOffScreen.Left(), picOffScreen.Top(), kBackgroundWidth, kBackgroundHeight);
     platform::Picture& buffer = picOffScreen.Canvas();

@@ -428,6 +428,18 @@ TEST_F(AlarmTest, OnceOnlyDisarmsItself) {
     EXPECT_EQ(AlarmVoices(2), 1);
 }
 
+TEST_F(AlarmTest, OnceOnlyAlarmLeavesARunningCountdownShown) {
+    ArmInFile(false);
+    Start();
+    h.Do([] {
+        TimerDeadline = clocks::DeadlineAfter(30 * 60000);
+        ClockWindow().tmrTimer.SetEnabled(true);
+    });
+    AdvanceTo(At(19, 5, 1, 0));
+    EXPECT_EQ(AlarmArmed, "0");
+    EXPECT_EQ(ClockWindow().imgAlarmTimer[0].GetPicture(), ClockWindow().imgAlarmTimer[1].GetPicture());
+}
+
 TEST_F(AlarmTest, EveryDayFiresOncePerDayAndStaysArmed) {
     ArmInFile(true);
     Voice(191, 400);
