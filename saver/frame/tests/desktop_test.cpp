@@ -1,1 +1,183 @@
-int main(){}
+// The test saver on a real X display (Xvfb 1024x768 with openbox): full-screen and scaled, ended
+// by a key with the screen as before, holding the keyboard while a password is set, and the
+// preview inside a window made by the test.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/desktop/desktop.h"
+#include "platform/gfx/picture.h"
+#include "platform/saver/saver.h"
+#include "platform/store/settings.h"
+#include "saver/frame/tests/test_scene.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Color;
+using platform::Picture;
+
+namespace {
+
+class SaverDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("saver-desktop-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        platform::SetSettingsFolder({});  // the store under XDG_CONFIG_HOME, as the saver sees it
+        c = xcb_connect(nullptr, nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c));
+        screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    }
+    void TearDown() override {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        platform::saver::SetPassword("");
+        xcb_disconnect(c);
+        fs::remove_all(dir);
+    }
+
+    void StartSaver(std::vector<std::string> args) {
+        child = ::fork();
+        if (child == 0) {
+            std::vector<char*> argv{const_cast<char*>(TEST_SAVER_EXE)};
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(TEST_SAVER_EXE, argv.data());
+            ::_exit(127);
+        }
+    }
+    // True when the saver ended within the time.
+    bool Ended(std::chrono::milliseconds within) {
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    platform::WindowHandle WaitForWindow(const std::string& title) {
+        for (int i = 0; i < 300; ++i) {
+            if (auto w = platform::desktop::FindWindow(std::nullopt, title)) return w;
+            std::this_thread::sleep_for(10ms);
+        }
+        return 0;
+    }
+    Picture Screenshot() {
+        const fs::path file = dir / "shot.png";
+        const std::string cmd = "import -window root " + file.string() + " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return Picture::Load(file).value_or(Picture());
+    }
+    xcb_window_t MakeWindow(int x, int y, int w, int h) {
+        xcb_window_t win = xcb_generate_id(c);
+        const std::uint32_t values[] = {screen->white_pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, win, screen->root, std::int16_t(x), std::int16_t(y),
+                          std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, win);
+        xcb_flush(c);
+        return win;
+    }
+
+    fs::path dir;
+    pid_t child = -1;
+    xcb_connection_t* c = nullptr;
+    xcb_screen_t* screen = nullptr;
+};
+
+TEST_F(SaverDesktop, FullScreenShowsTheSceneScaledAndAKeyEndsItWithTheScreenAsBefore) {
+    const Picture before = Screenshot();
+    StartSaver({"/s"});
+    const auto win = WaitForWindow("TESTSCR1");
+    ASSERT_NE(win, 0u);
+    std::this_thread::sleep_for(1500ms);
+    const auto rect = platform::desktop::GetWindowRect(win);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->Width(), 1024);
+    EXPECT_EQ(rect->Height(), 768);
+
+    const Picture shot = Screenshot();
+    ASSERT_EQ(shot.Width(), 1024);
+    // 640x480 scaled by 1.6: logical (150, 120), box point (10, 10), lands near (240, 192).
+    const Picture bg = test_scene::Background();
+    EXPECT_EQ(shot.GetPixel(241, 193), bg.GetPixel(10, 10));
+    EXPECT_EQ(shot.GetPixel(224 + 575, 176 + 5), bg.GetPixel(359, 3));  // near the box's right edge
+    EXPECT_EQ(shot.GetPixel(80, 80), (Color{0, 0, 0}));                  // outside the scene box
+    EXPECT_EQ(shot.GetPixel(1020, 760), (Color{0, 0, 0}));
+
+    ASSERT_EQ(std::system("xdotool key shift"), 0);
+    EXPECT_TRUE(Ended(2000ms));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(Screenshot() == before);
+}
+
+TEST_F(SaverDesktop, WithAPasswordNoOtherWindowGetsTheKeyboard) {
+    ASSERT_TRUE(platform::saver::SetPassword("tsubaki"));
+    const xcb_window_t other = MakeWindow(10, 10, 100, 100);
+    StartSaver({"/s"});
+    ASSERT_NE(WaitForWindow("TESTSCR1"), 0u);
+    std::this_thread::sleep_for(800ms);
+    auto ck = xcb_grab_keyboard(c, 0, other, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> r(xcb_grab_keyboard_reply(c, ck, nullptr),
+                                                                        &std::free);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, XCB_GRAB_STATUS_ALREADY_GRABBED);
+    auto pk = xcb_grab_pointer(c, 0, other, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                               XCB_CURRENT_TIME);
+    std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> pr(xcb_grab_pointer_reply(c, pk, nullptr),
+                                                                        &std::free);
+    ASSERT_TRUE(pr);
+    EXPECT_EQ(pr->status, XCB_GRAB_STATUS_ALREADY_GRABBED);
+    // A signal ends it, too.
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(Ended(2000ms));
+    ck = xcb_grab_keyboard(c, 0, other, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    r.reset(xcb_grab_keyboard_reply(c, ck, nullptr));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, XCB_GRAB_STATUS_SUCCESS);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+TEST_F(SaverDesktop, PreviewDrawsItsStillInsideTheGivenWindowAndEndsWithIt) {
+    const xcb_window_t parent = MakeWindow(300, 200, 152, 112);
+    std::this_thread::sleep_for(100ms);
+    StartSaver({"/p", std::to_string(parent)});
+    std::this_thread::sleep_for(1500ms);
+    const Picture shot = Screenshot();
+    const Picture still = test_scene::PreviewStill();
+    EXPECT_EQ(shot.GetPixel(300 + 5, 200 + 5), still.GetPixel(5, 5));
+    EXPECT_EQ(shot.GetPixel(300 + 150, 200 + 100), still.GetPixel(150, 100));
+    EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));  // no saver window
+    const auto start = std::chrono::steady_clock::now();
+    xcb_destroy_window(c, parent);
+    xcb_flush(c);
+    EXPECT_TRUE(Ended(2000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+}
+
+TEST_F(SaverDesktop, PreviewWithAHandleThatIsNoWindowEndsQuietly) {
+    StartSaver({"/p", "12345"});
+    EXPECT_TRUE(Ended(3000ms));
+    EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));
+}
+
+}  // namespace
