@@ -118,6 +118,12 @@ void DeliverDueTimers() {
     ScheduleTimers();
 }
 
+void RaisePendingEnd() {
+    if (!RT().endPending) return;
+    RT().endPending = false;
+    End();
+}
+
 void WakeLoop() {
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
@@ -134,6 +140,7 @@ void RunLoopUntil(const std::function<bool()>& done, const char* kind) {
     } depth;
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        RaisePendingEnd();
         DeliverDueTimers();
         FlushDrawing();
     }
@@ -319,6 +326,7 @@ void DoEvents() {
     }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    detail::RaisePendingEnd();
     detail::DeliverDueTimers();
     detail::FlushDrawing();
 }

@@ -14,10 +14,12 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 
 #include "platform/forms/application.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/internal.h"
 #include "platform/time/clock.h"
 
@@ -195,7 +197,13 @@ protected:
         if (form) form->DispatchMouseMove(nullptr, Client(MakeEvent(e, ButtonsFromQt(e->buttons()))));
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (form) form->DispatchKeyDown(KeyCodeFromQt(e->key()), ShiftFromQt(e->modifiers()));
+        // Keys of a focused control were routed by its own filter already.
+        if (!form || (focusWidget() && focusWidget() != this)) return;
+        detail::FromQt([&] {
+            form->DispatchKeyDown(KeyCodeFromQt(e->key()), ShiftFromQt(e->modifiers()), true);
+            for (char32_t ch : e->text().toStdU32String())
+                if (ch >= 0x20 || ch == 8 || ch == 13 || ch == 27) form->DispatchKeyPress(ch, true);
+        });
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
@@ -298,6 +306,10 @@ Control::~Control() {
 }
 
 void Control::Apply(const ControlDef& def) {
+    container_ = def.container;
+    containerIndex_ = def.containerIndex;
+    toolTip_ = def.toolTipText;
+    tabIndex_ = def.tabIndex;
     left_ = def.left;
     top_ = def.top;
     width_ = std::max(0, def.width);
@@ -314,6 +326,62 @@ void Control::CreateWidget(QWidget* parent) {
     SyncGeometry();
     w->setEnabled(enabled_);
     w->setVisible(visible_);
+    if (!toolTip_.empty()) w->setToolTip(QString::fromStdString(toolTip_));
+}
+
+Control* Control::Container() const {
+    if (container_.empty() || !form_) return nullptr;
+    Control* c = form_->FindControl(container_, containerIndex_);
+    return c == this ? nullptr : c;
+}
+
+bool Control::EffectivelyEnabled() const {
+    int depth = 0;
+    for (const Control* c = this; c && depth < 16; c = c->Container(), ++depth)
+        if (!c->enabled_) return false;
+    return true;
+}
+
+bool Control::EffectivelyVisible() const {
+    int depth = 0;
+    for (const Control* c = this; c && depth < 16; c = c->Container(), ++depth)
+        if (!c->visible_) return false;
+    return true;
+}
+
+void Control::SetToolTipText(std::string text) {
+    EnsureLoaded();
+    toolTip_ = std::move(text);
+    if (widget_) widget_->setToolTip(QString::fromStdString(toolTip_));
+}
+
+void Control::SetFocus() {
+    EnsureLoaded();
+    if (TakesFocus() && EffectivelyEnabled() && EffectivelyVisible()) form_->SetFocusTo(this);
+}
+
+void Control::FireKeyDown(int& keyCode, int shift) {
+    if (array_) {
+        if (array_->KeyDown) array_->KeyDown(index_, keyCode, shift);
+    } else if (KeyDown) {
+        KeyDown(keyCode, shift);
+    }
+}
+
+void Control::FireKeyPress(int& keyAscii) {
+    if (array_) {
+        if (array_->KeyPress) array_->KeyPress(index_, keyAscii);
+    } else if (KeyPress) {
+        KeyPress(keyAscii);
+    }
+}
+
+void Control::FireChange() {
+    if (array_) {
+        if (array_->Change) array_->Change(index_);
+    } else if (Change) {
+        Change();
+    }
 }
 
 void Control::DestroyWidget() {
@@ -330,7 +398,7 @@ void Control::EnsureLoaded() {
 
 void Control::SyncGeometry() {
     if (!widget_) return;
-    widget_->setGeometry(left_, top_ + form_->ClientTop(), width_, height_);
+    widget_->setGeometry(left_, top_ + (container_.empty() ? form_->ClientTop() : 0), width_, height_);
     if (region_) {
         QRegion r = detail::ToQRegion(*region_) & QRegion(0, 0, width_, height_);
         widget_->setMask(r.isEmpty() ? QRegion(-1, -1, 1, 1) : r);
@@ -705,6 +773,9 @@ bool ControlArrayBase::Load(int index) {
     c->enabled_ = first->enabled_;
     c->visible_ = false;
     c->region_ = first->region_;
+    c->container_ = first->container_;
+    c->containerIndex_ = first->containerIndex_;
+    c->toolTip_ = first->toolTip_;
     switch (kind_) {
         case ControlKind::PictureBox: {
             auto& s = static_cast<PictureBox&>(*first);
@@ -742,6 +813,7 @@ bool ControlArrayBase::Load(int index) {
             d.order_ = last + 1;
             break;
         }
+        default: detail::CopyStandardControl(*first, *c); break;
     }
     Control& ref = *c;
     items_[index] = std::move(c);
@@ -804,13 +876,14 @@ void Form::Unregister(ControlArrayBase* a) { arrays_.erase(std::remove(arrays_.b
 
 void Form::AddRuntimeControl(Control* c) {
     controls_.push_back(c);
-    if (widget_ && c->Kind() != ControlKind::Menu) c->CreateWidget(widget_);
+    if (widget_ && c->Kind() != ControlKind::Menu) c->CreateWidget(ParentWidgetFor(c));
     if (c->Kind() == ControlKind::Timer) static_cast<TimerControl*>(c)->Reschedule();
 }
 
 void Form::RemoveRuntimeControl(Control* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
     if (pressTarget_ == c) pressTarget_ = nullptr, pressed_ = false;
+    if (focus_ == c) focus_ = nullptr;
 }
 
 Control* Form::FindControl(const std::string& name, int index) const {
@@ -901,11 +974,24 @@ void Form::CreateWindow() {
     w->setWindowTitle(QString::fromStdString(caption_));
     w->move(left_, top_);
     RebuildMenuBar();  // sizes the window: menu bar plus client area
-    // Windowless controls lie below the ones with a window of their own.
+    // Frames first (their contents are made inside them); windowless controls lie below the
+    // ones with a window of their own.
     for (Control* c : controls_)
-        if (c->Kind() == ControlKind::Image || c->Kind() == ControlKind::Label) c->CreateWidget(w);
+        if (c->Kind() == ControlKind::Frame) c->CreateWidget(ParentWidgetFor(c));
     for (Control* c : controls_)
-        if (c->Kind() == ControlKind::PictureBox) c->CreateWidget(w);
+        if (c->Kind() == ControlKind::Image || c->Kind() == ControlKind::Label) c->CreateWidget(ParentWidgetFor(c));
+    for (Control* c : controls_)
+        if (c->Kind() == ControlKind::PictureBox) c->CreateWidget(ParentWidgetFor(c));
+    for (Control* c : controls_)
+        if (c->Kind() >= ControlKind::CommandButton && c->Kind() != ControlKind::Frame)
+            c->CreateWidget(ParentWidgetFor(c));
+    // Focus moves in focus order.
+    QWidget* previous = nullptr;
+    for (Control* c : TabOrder()) {
+        if (!c->Widget()) continue;
+        if (previous) QWidget::setTabOrder(previous, c->Widget());
+        previous = c->Widget();
+    }
     if (region_) SetRegion(region_);
 }
 
@@ -924,6 +1010,7 @@ void Form::DestroyWindow() {
     }
     pressed_ = false;
     pressTarget_ = nullptr;
+    focus_ = nullptr;
 }
 
 void Form::Load() {
@@ -971,7 +1058,16 @@ void Form::Show(ShowMode mode, Form* owner) {
         if (owner && owner->widget_ && owner->widget_->windowHandle() && widget_->windowHandle())
             widget_->windowHandle()->setTransientParent(owner->widget_->windowHandle());
         detail::x11::PrepareState(widget_, !showInTaskbar_);
+        if (!focus_ || !focus_->EffectivelyEnabled() || !focus_->EffectivelyVisible()) {
+            focus_ = nullptr;
+            for (Control* c : TabOrder())
+                if (c->EffectivelyEnabled() && c->EffectivelyVisible()) {
+                    focus_ = c;
+                    break;
+                }
+        }
         widget_->show();
+        if (focus_ && focus_->Widget()) focus_->Widget()->setFocus();
         activationPending = true;
         if (!IsHeadless()) {
             // Wait until the window is on the screen, on window-system events only: no input,
@@ -1122,10 +1218,15 @@ bool Form::AcceptsInput() const {
 
 Control* Form::HitTest(int x, int y) const {
     auto takes = [&](Control* c) {
-        return c->Visible() && c->Enabled() && c->HitTest(x - c->Left(), y - c->Top());
+        auto o = ControlOrigin(c);
+        return c->EffectivelyVisible() && c->EffectivelyEnabled() && c->HitTest(x - o.x, y - o.y);
     };
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->Kind() > ControlKind::Menu && (*it)->Kind() != ControlKind::Frame && takes(*it)) return *it;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
         if ((*it)->Kind() == ControlKind::PictureBox && takes(*it)) return *it;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->Kind() == ControlKind::Frame && takes(*it)) return *it;
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
         if (((*it)->Kind() == ControlKind::Image || (*it)->Kind() == ControlKind::Label) && takes(*it)) return *it;
     return nullptr;
@@ -1133,7 +1234,8 @@ Control* Form::HitTest(int x, int y) const {
 
 void Form::DispatchMouseDown(Control* target, const MouseEvent& e) {
     if (!AcceptsInput() || e.button == 0) return;
-    if (target && !target->Enabled()) target = nullptr;
+    if (target && !target->EffectivelyEnabled()) target = nullptr;
+    if (target && target->TakesFocus() && e.button == kLeftButton && focus_ != target) SetFocusTo(target);
     if (!pressed_) {
         pressed_ = true;
         pressTarget_ = target;
@@ -1169,7 +1271,7 @@ void Form::DispatchMouseUp(const MouseEvent& e, bool inside) {
     if (e.button == kLeftButton && inside && !dbl && loaded_ &&
         (!target || std::find(controls_.begin(), controls_.end(), target) != controls_.end())) {
         if (target)
-            target->FireClick();
+            target->UserClick();
         else
             Form_Click();
     }
@@ -1207,11 +1309,124 @@ void Form::DispatchMouseMove(Control* target, const MouseEvent& e) {
     detail::FlushDrawing();
 }
 
-void Form::DispatchKeyDown(int keyCode, int shift) {
-    if (!AcceptsInput()) return;
+std::vector<Control*> Form::TabOrder() const {
+    std::vector<Control*> v;
+    for (Control* c : controls_)
+        if (c->TakesFocus()) v.push_back(c);
+    std::stable_sort(v.begin(), v.end(), [](Control* a, Control* b) {
+        auto key = [](Control* c) { return c->TabIndex() < 0 ? 1 << 30 : c->TabIndex(); };
+        return key(a) < key(b);
+    });
+    return v;
+}
+
+Region::Point Form::ControlOrigin(const Control* c) const {
+    Region::Point p{0, 0};
+    int depth = 0;
+    for (; c && depth < 16; c = c->Container(), ++depth) p.x += c->Left(), p.y += c->Top();
+    return p;
+}
+
+QWidget* Form::ParentWidgetFor(const Control* c) const {
+    if (Control* k = c->Container(); k && k->Widget()) return k->Widget();
+    return widget_;
+}
+
+void Form::SetFocusTo(Control* c) {
+    if (c && (!c->TakesFocus() || std::find(controls_.begin(), controls_.end(), c) == controls_.end())) return;
+    focus_ = c;
+    if (c && c->Widget() && !IsHeadless() && c->Widget() != QApplication::focusWidget()) c->Widget()->setFocus();
+}
+
+bool Form::DispatchKeyDown(int keyCode, int shift, bool native) {
+    if (!AcceptsInput()) return true;
+    Control* c = focus_;
+    if (c && (!c->EffectivelyEnabled() || !c->EffectivelyVisible())) c = nullptr;
     int code = keyCode;
-    Form_KeyDown(code, shift);
+    const std::uint64_t serial = ++serial_;
+    if (!c || keyPreview_) Form_KeyDown(code, shift);
+    if (code != 0 && c && loaded_ && focus_ == c) c->FireKeyDown(code, shift);
     detail::FlushDrawing();
+    if (code == 0) return true;
+    if (!loaded_ || serial_ != serial) return true;  // a nested key or unload went on meanwhile
+    auto findButton = [&](bool cancel) -> Control* {
+        for (Control* b : controls_)
+            if (b->Kind() == ControlKind::CommandButton && b->EffectivelyEnabled() && b->EffectivelyVisible()) {
+                auto* cb = static_cast<CommandButton*>(b);
+                if (cancel ? cb->Cancel() : cb->Default()) return b;
+            }
+        return nullptr;
+    };
+    if (code == key::Return && !(shift & (kCtrlMask | kAltMask))) {
+        Control* b = (c && c->Kind() == ControlKind::CommandButton) ? c : findButton(false);
+        if (b) {
+            b->UserClick();
+            detail::FlushDrawing();
+            return true;
+        }
+    }
+    if (code == key::Escape) {
+        if (Control* b = findButton(true)) {
+            b->UserClick();
+            detail::FlushDrawing();
+            return true;
+        }
+    }
+    if (native) return false;
+    if ((shift & kAltMask) && code >= 'A' && code <= 'Z') {
+        // The access key: the control whose caption marks this letter with "&".
+        for (Control* k : controls_) {
+            std::string cap;
+            switch (k->Kind()) {
+                case ControlKind::CommandButton: cap = static_cast<CommandButton*>(k)->Caption(); break;
+                case ControlKind::CheckBox: cap = static_cast<CheckBox*>(k)->Caption(); break;
+                case ControlKind::OptionButton: cap = static_cast<OptionButton*>(k)->Caption(); break;
+                default: continue;
+            }
+            auto at = cap.find('&');
+            if (at == std::string::npos || at + 1 >= cap.size() || std::toupper(static_cast<unsigned char>(cap[at + 1])) != code)
+                continue;
+            if (!k->EffectivelyEnabled() || !k->EffectivelyVisible()) continue;
+            SetFocusTo(k);
+            k->UserClick();
+            detail::FlushDrawing();
+            return true;
+        }
+        return false;
+    }
+    if (code == key::Tab) {
+        auto order = TabOrder();
+        order.erase(std::remove_if(order.begin(), order.end(),
+                                   [](Control* k) { return !k->EffectivelyEnabled() || !k->EffectivelyVisible(); }),
+                    order.end());
+        if (order.empty()) return true;
+        auto it = std::find(order.begin(), order.end(), c);
+        int i = it == order.end() ? -1 : int(it - order.begin());
+        int n = int(order.size());
+        int next = (shift & kShiftMask) ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n;
+        SetFocusTo(order[std::size_t(next)]);
+        return true;
+    }
+    if (c) {
+        c->UserKey(code, shift);
+        detail::FlushDrawing();
+    }
+    return false;
+}
+
+bool Form::DispatchKeyPress(char32_t ch, bool native) {
+    if (!AcceptsInput()) return true;
+    Control* c = focus_;
+    if (!c || !c->EffectivelyEnabled() || !c->EffectivelyVisible()) return false;
+    int code = int(ch);
+    c->FireKeyPress(code);
+    detail::FlushDrawing();
+    if (code == 0) return true;
+    if (!native && loaded_ && focus_ == c) {
+        c->UserChar(char32_t(code));
+        detail::FlushDrawing();
+    }
+    return false;
 }
 
 void Form::DispatchActivate() {

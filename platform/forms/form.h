@@ -47,7 +47,11 @@ class ControlArrayBase;
 
 using WindowHandle = std::uintptr_t;  // the X window id (live), a synthetic id (headless)
 
-enum class ControlKind { PictureBox, Image, Label, Timer, Menu };
+enum class ControlKind {
+    PictureBox, Image, Label, Timer, Menu,
+    // The standard controls (platform/forms/controls.h).
+    CommandButton, CheckBox, OptionButton, Frame, TextBox, ComboBox, VScrollBar
+};
 enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
 enum class Alignment { Left = 0, Right = 1, Center = 2 };
 
@@ -71,6 +75,22 @@ struct ControlDef {
     int fontPixels = 12;           // label text, IPAPGothic
     bool bold = false;
     bool stretch = false;          // image: stretch the picture to the control's size
+    // The standard controls (platform/forms/controls.h). Places are relative to the container.
+    std::string container;         // the frame holding the control; empty: the form
+    int containerIndex = -1;       // when that frame is a member of a control array
+    bool isDefault = false;        // command button: clicked by Enter
+    bool cancel = false;           // command button: clicked by Escape
+    int value = 0;                 // check box 0/1/2, option button 0/1, scroll bar value
+    int min = 0, max = 32767;      // scroll bar: the value at the top and at the bottom
+    int smallChange = 1, largeChange = 1;
+    std::string text;              // text box
+    bool multiLine = false;        // text box
+    int maxLength = 0;             // text box, characters; 0: no limit
+    std::vector<std::string> list; // combo box items
+    int listIndex = -1;            // combo box selection
+    bool border = true;            // frame: etched border and caption
+    std::string toolTipText;
+    int tabIndex = -1;             // focus order; -1: table order after the numbered ones
 };
 
 // One menu item. level 0 is a title of the menu bar (or a popup menu), 1 its items, and so on;
@@ -133,8 +153,28 @@ public:
     // True when the point (relative to the control) takes the mouse: inside and in its region.
     bool HitTest(int x, int y) const;
 
+    // The frame holding the control (nullptr: the form). A control takes input only while it
+    // and every frame around it are visible and enabled.
+    Control* Container() const;
+    bool EffectivelyEnabled() const;
+    bool EffectivelyVisible() const;
+
+    const std::string& ToolTipText() const { return toolTip_; }
+    void SetToolTipText(std::string text);
+
+    // Keyboard focus (controls that take it: buttons, check and option boxes, text and combo
+    // boxes, scroll bars).
+    virtual bool TakesFocus() const { return false; }
+    void SetFocus();
+    int TabIndex() const { return tabIndex_; }
+
     std::function<void(const MouseEvent&)> MouseDown, MouseUp, MouseMove;
     std::function<void()> Click, DblClick;
+    // Keys typed while the control has the focus. KeyDown: the key code (0 discards the key);
+    // KeyPress: the typed character's code (0 discards it). Change: the value really changed.
+    std::function<void(int& keyCode, int shift)> KeyDown;
+    std::function<void(int& keyAscii)> KeyPress;
+    std::function<void()> Change;
 
     // Run-time internals.
     QWidget* Widget() const { return widget_; }
@@ -146,6 +186,17 @@ public:
     void FireMouseMove(const MouseEvent& e);
     void FireClick();
     void FireDblClick();
+    void FireKeyDown(int& keyCode, int shift);
+    void FireKeyPress(int& keyAscii);
+    void FireChange();
+    // A left click by the user (after MouseUp): toggles a check box, selects an option, ...
+    virtual void UserClick() { FireClick(); }
+    // Headless: the editing or stepping a key does to the focused control.
+    virtual void UserKey(int keyCode, int shift) { (void)keyCode, (void)shift; }
+    // Headless: a typed character that KeyPress let through.
+    virtual void UserChar(char32_t ch) { (void)ch; }
+    const std::string& ContainerName() const { return container_; }
+    int ContainerIndex() const { return containerIndex_; }
 
 protected:
     Control(Form* form, std::string name, int index, ControlArrayBase* array, ControlKind kind);
@@ -161,6 +212,10 @@ protected:
     bool visible_ = true, enabled_ = true;
     std::optional<Region> region_;
     QWidget* widget_ = nullptr;
+    std::string container_;
+    int containerIndex_ = -1;
+    std::string toolTip_;
+    int tabIndex_ = -1;
 
     friend class Form;
     friend class ControlArrayBase;
@@ -339,7 +394,9 @@ public:
     bool Unload(int index);
 
     std::function<void(int, const MouseEvent&)> MouseDown, MouseUp, MouseMove;
-    std::function<void(int)> Click, DblClick, Timer;
+    std::function<void(int)> Click, DblClick, Timer, Change;
+    std::function<void(int, int& keyCode, int shift)> KeyDown;
+    std::function<void(int, int& keyAscii)> KeyPress;
 
     // Run-time internals.
     Control& CreateFromDef(const ControlDef& def);
@@ -451,6 +508,9 @@ public:
 
     WindowHandle Hwnd() const;
 
+    // The control that has the keyboard focus (nullptr: the form itself).
+    Control* ActiveControl() const { return focus_; }
+
     // A titled form whose definition has visible top-level menus has a menu bar above its
     // client area (Left/Top are the window's, Width/Height the client area's).
     bool HasMenuBar() const;
@@ -474,7 +534,18 @@ public:
     void DispatchMouseUp(const MouseEvent& e, bool inside);
     void DispatchMouseMove(Control* target, const MouseEvent& e);
     void DispatchDblClick(Control* target, const MouseEvent& e);
-    void DispatchKeyDown(int keyCode, int shift);
+    // A key for the focused control (or the form): KeyDown (the form's first with KeyPreview),
+    // then Enter clicks the default button and Escape the cancel button, Alt with a letter the
+    // control of that access key, Tab moves the focus. native: the Qt widget does the key's own
+    // work (live); otherwise the run time does (headless). True when the key was used up.
+    bool DispatchKeyDown(int keyCode, int shift, bool native = false);
+    // A typed character for the focused control: KeyPress, then (not native) its insertion.
+    // True when KeyPress discarded it.
+    bool DispatchKeyPress(char32_t ch, bool native = false);
+    void SetFocusTo(Control* c);   // nullptr: the form
+    std::vector<Control*> TabOrder() const;  // focusable controls in focus order
+    Region::Point ControlOrigin(const Control* c) const;  // in the client area
+    QWidget* ParentWidgetFor(const Control* c) const;
     void DispatchActivate();
     Control* PressTarget() const { return pressTarget_; }
     bool HasPress() const { return pressed_; }
@@ -531,6 +602,7 @@ private:
     QWidget* menuBar_ = nullptr;
     int clientTop_ = 0;
     Control* pressTarget_ = nullptr;
+    Control* focus_ = nullptr;
     bool pressed_ = false, pressDragged_ = false, pressIsDouble_ = false;
     int pressButton_ = 0;
     std::uint64_t serial_ = 0;

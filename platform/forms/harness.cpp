@@ -24,9 +24,11 @@ Harness* g_current = nullptr;
 struct Harness::Step {
     enum Kind {
         Do, Down, Up, Move, Click, DblClick, PressAt, Key, DragBy, ReleaseDrag, Advance, Answer, Choose,
-        Dismiss, Close, Session
+        Dismiss, Close, Session, Input, FileAnswer
     } kind = Do;
     std::function<void()> action;
+    std::function<void(Control&)> input;
+    std::string text;
     Control* control = nullptr;
     Form* form = nullptr;
     Menu* menu = nullptr;
@@ -185,6 +187,71 @@ Harness& Harness::KeyDown(Form& f, int keyCode, int shift) {
     return Push(std::move(s));
 }
 
+Harness& Harness::ControlInput(Control& c, std::function<void(Control&)> action) {
+    Step s;
+    s.kind = Step::Input;
+    s.control = &c;
+    s.form = &c.Parent();
+    s.input = std::move(action);
+    return Push(std::move(s));
+}
+
+Harness& Harness::PressKey(Control& c, int keyCode, int shift) {
+    return ControlInput(c, [keyCode, shift](Control& k) {
+        k.SetFocus();
+        k.Parent().DispatchKeyDown(keyCode, shift);
+    });
+}
+
+Harness& Harness::Type(Control& c, std::string text) {
+    return ControlInput(c, [text = std::move(text)](Control& k) {
+        k.SetFocus();
+        for (char32_t ch : QString::fromStdString(text).toStdU32String()) {
+            if (!k.Parent().IsLoaded() || k.Parent().ActiveControl() != &k) break;
+            k.Parent().DispatchKeyPress(ch);
+        }
+    });
+}
+
+Harness& Harness::SelectAll(TextBox& t) {
+    return ControlInput(t, [&t](Control&) {
+        t.SetFocus();
+        t.SetSelStart(0);
+        t.SetSelLength(1 << 30);
+    });
+}
+
+Harness& Harness::Scroll(VScrollBar& bar, VScrollBar::Action action) {
+    return ControlInput(bar, [&bar, action](Control&) {
+        bar.SetFocus();
+        bar.UserScroll(action);
+        detail::FlushDrawing();
+    });
+}
+
+Harness& Harness::DragThumb(VScrollBar& bar, int value) {
+    return ControlInput(bar, [&bar, value](Control&) {
+        bar.SetFocus();
+        bar.UserThumb(value);
+        detail::FlushDrawing();
+    });
+}
+
+Harness& Harness::ChooseItem(ComboBox& box, int index) {
+    return ControlInput(box, [&box, index](Control&) {
+        box.SetFocus();
+        if (index >= 0 && index < box.ListCount()) box.SetListIndex(index);
+        detail::FlushDrawing();
+    });
+}
+
+Harness& Harness::AnswerFileDialog(std::string path) {
+    Step s;
+    s.kind = Step::FileAnswer;
+    s.text = std::move(path);
+    return Push(std::move(s));
+}
+
 Harness& Harness::DragBy(int dx, int dy) {
     Step s;
     s.kind = Step::DragBy;
@@ -248,6 +315,7 @@ Harness& Harness::At(std::int64_t ms) {
 void Harness::DeliverDue() {
     // Paint and deferred deletes of Qt; no program code runs there.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    detail::RaisePendingEnd();
     auto forms = RT().loadedForms;
     for (Form* f : forms) {
         auto& now = RT().loadedForms;
@@ -274,6 +342,7 @@ bool Harness::IsInput(const Step& s) const {
     switch (s.kind) {
         case Step::Advance:
         case Step::Answer:
+        case Step::FileAnswer:
         case Step::Choose:
         case Step::Dismiss:
         case Step::DragBy:
@@ -304,7 +373,7 @@ bool Harness::ExecuteStep(Step& s) {
             drop("input to a form that takes none");
             return false;
         }
-        if (s.control && (!s.control->Visible() || !s.control->Enabled())) {
+        if (s.control && !TakesInput(*s.control)) {
             drop("input to a hidden or disabled control " + s.control->Name());
             return false;
         }
@@ -363,6 +432,9 @@ bool Harness::ExecuteStep(Step& s) {
             if (takes()) s.form->Unload(UnloadMode::UserClose);
             break;
         case Step::Session: detail::SessionEnd(); break;
+        case Step::Input:
+            if (takes()) s.input(*s.control);
+            break;
         case Step::Advance: AdvanceTo(clock_, clock_.MonotonicMs() + s.ms, *this); break;
         case Step::DragBy:
         case Step::ReleaseDrag: drop("drag step outside a window drag"); break;
@@ -388,8 +460,9 @@ bool Harness::ExecuteStep(Step& s) {
             problem_ = "a menu choice that no open menu or menu bar offers: " + s.menu->Name();
             throw ScriptStuck{};
         case Step::Answer:
+        case Step::FileAnswer:
         case Step::Dismiss:
-            problem_ = "an answer to a message box or menu that was not open";
+            problem_ = "an answer to a message box, file dialog or menu that was not open";
             throw ScriptStuck{};
     }
     return true;
@@ -451,6 +524,40 @@ MsgBoxResult Harness::TakeMsgBoxAnswer(std::string_view prompt, std::string_view
     }
     msgBoxes_[record].answer = *answer;
     return *answer;
+}
+
+std::string Harness::TakeFileDialogAnswer(const OpenFileOptions& options) {
+    fileDialogs_.push_back({options, {}, {}});
+    const std::size_t record = fileDialogs_.size() - 1;
+    while (true) {
+        if (steps_.empty()) {
+            problem_ = "the script ran out inside a file dialog";
+            throw ScriptStuck{};
+        }
+        auto step = std::move(steps_.front());
+        steps_.pop_front();
+        if (step->at) AdvanceTo(clock_, *step->at, *this);
+        if (step->kind == Step::FileAnswer) {
+            const std::string& path = step->text;
+            if (!path.empty()) {
+                std::error_code ec;
+                std::filesystem::path p(path);
+                const bool dirOk = !options.pathMustExist || std::filesystem::is_directory(p.parent_path(), ec);
+                const bool fileOk = !options.fileMustExist || std::filesystem::is_regular_file(p, ec);
+                if (!dirOk || !fileOk) {
+                    fileDialogs_[record].refused.push_back(path);
+                    continue;
+                }
+            }
+            fileDialogs_[record].answer = path;
+            return path;
+        }
+        if (step->kind == Step::Answer || step->kind == Step::Choose || step->kind == Step::Dismiss) {
+            problem_ = "a message box or menu answer while a file dialog was open";
+            throw ScriptStuck{};
+        }
+        ExecuteStep(*step);  // time passes, timers tick; input to forms is refused
+    }
 }
 
 Menu* Harness::TakePopupChoice(Menu& menu) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/time/clock.h"
 
 namespace platform {
@@ -61,7 +63,27 @@ public:
     // A press at (x, y) of the form's client area, given to whatever takes the mouse there (a
     // control, the form, or, outside the form's region, nothing of the program).
     Harness& PressAt(Form& f, int x, int y, int button = kLeftButton);
+    // A key for the control that has the focus (or the form itself): KeyDown, then Enter and
+    // Escape click the default and cancel buttons, Tab moves the focus, Alt+letter presses the
+    // control of that access key, and the focused control does the key's own work (editing,
+    // scrolling, stepping through a list).
     Harness& KeyDown(Form& f, int keyCode, int shift = 0);
+    // ---- The standard controls. Each gives the control the focus first, as a user would.
+    // The same key, to this control.
+    Harness& PressKey(Control& c, int keyCode, int shift = 0);
+    // Typed characters (UTF-8; Japanese text as an input method commits it): KeyPress for
+    // each, which may discard it, then the text box inserts it at the caret (replacing the
+    // selection) with a Change per character. Other controls only get KeyPress.
+    Harness& Type(Control& c, std::string text);
+    Harness& SelectAll(TextBox& t);  // the user selects the whole text
+    // A scroll bar's arrow or page step; the thumb dragged and released at `value`.
+    Harness& Scroll(VScrollBar& bar, VScrollBar::Action action);
+    Harness& DragThumb(VScrollBar& bar, int value);
+    // The user picks item `index` from a combo box's list.
+    Harness& ChooseItem(ComboBox& box, int index);
+    // The next file-open dialog returns `path` (empty: Cancel). With a must-exist flag a name
+    // that does not exist is refused, as the dialog refuses it, and the next answer is taken.
+    Harness& AnswerFileDialog(std::string path);
     // While a window drag runs: the pointer moves by (dx, dy); ReleaseDrag ends the drag.
     Harness& DragBy(int dx, int dy);
     Harness& ReleaseDrag();
@@ -110,6 +132,14 @@ public:
         std::optional<std::string> chosen;
     };
     const std::vector<PopupRecord>& Popups() const { return popups_; }
+    struct FileDialogRecord {
+        OpenFileOptions options;
+        std::string answer;
+        std::vector<std::string> refused;
+    };
+    const std::vector<FileDialogRecord>& FileDialogs() const { return fileDialogs_; }
+    // Whether the control takes input now: it and every frame around it visible and enabled.
+    static bool TakesInput(const Control& c) { return c.EffectivelyVisible() && c.EffectivelyEnabled(); }
     // Inputs the program could not take (to a form behind a modal one, outside a region ...).
     const std::vector<std::string>& Dropped() const { return dropped_; }
 
@@ -123,11 +153,13 @@ public:
     void PumpPending();
     MsgBoxResult TakeMsgBoxAnswer(std::string_view prompt, std::string_view title, int style);
     Menu* TakePopupChoice(Menu& menu);
+    std::string TakeFileDialogAnswer(const OpenFileOptions& options);
     void RunDrag(Form& f);
     void DeliverDue();
 
 private:
     bool ExecuteStep(Step& s);
+    Harness& ControlInput(Control& c, std::function<void(Control&)> action);
     bool IsInput(const Step& s) const;
     Harness& Push(Step s);
 
@@ -138,6 +170,7 @@ private:
     std::string problem_;
     std::vector<MsgBoxRecord> msgBoxes_;
     std::vector<PopupRecord> popups_;
+    std::vector<FileDialogRecord> fileDialogs_;
     std::vector<std::string> dropped_;
     std::unique_ptr<class Application> app_;
 };

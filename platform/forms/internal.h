@@ -47,6 +47,7 @@ struct Runtime {
     int screenWidth = 1024, screenHeight = 768;
     int logicalWidth = 0, logicalHeight = 0;
     std::filesystem::path appPath;
+    bool endPending = false;  // End was called below a Qt frame; raised again once Qt returns
 };
 Runtime& RT();
 
@@ -81,6 +82,22 @@ void Flush();
 void PrepareState(QWidget* w, bool skipTaskbar);  // before mapping
 bool QueryPointer(int& x, int& y, bool& leftDown);
 }  // namespace x11
+
+// Runs program code called from a Qt frame (a signal, an event handler): an end request stops
+// there and is raised again once Qt has returned (see RaisePendingEnd).
+template <class F>
+void FromQt(F&& f) {
+    try {
+        f();
+    } catch (const EndRequest&) {
+        RT().endPending = true;
+        WakeLoop();
+    }
+}
+void RaisePendingEnd();
+
+// A run-time member of a control array of standard controls copies the first member.
+void CopyStandardControl(const Control& from, Control& to);
 
 int KeyCodeFromQt(int qtKey);
 int ShiftFromQt(Qt::KeyboardModifiers m);
