@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -113,7 +114,8 @@ protected:
         fs::create_directories(folder);
         exe = folder / "tessavel";
         fs::copy_file(TESSAVEL_EXE, exe);
-        std::ofstream(folder / "Tessaro.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
+        // No scene: a scene holds every event of the program for seconds.
+        std::ofstream(folder / "Tessaro.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\nEvent=9\r\n";
         // A private runtime folder: the instance lock of the clocks started here is not the one
         // of a clock the user (or another test) runs.
         fs::create_directories(folder / "runtime");
@@ -184,6 +186,51 @@ TEST_F(ClockDesktopTest, ShapedWindowDragsAndKeepsItsPlace) {
     // The session's end asks the window to close: the place is saved again.
     again.Terminate();
     EXPECT_EQ(again.WaitExit(5s), 0);
+}
+
+// The alarm of the current minute fires at once: the character window shows itself over the
+// right part of the clock and goes again three seconds after its (here silent) presentation.
+TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
+    std::time_t now = std::time(nullptr);
+    if (std::localtime(&now)->tm_sec >= 50) {
+        std::this_thread::sleep_for(std::chrono::seconds(61 - std::localtime(&now)->tm_sec));
+        now = std::time(nullptr);
+    }
+    const std::tm t = *std::localtime(&now);
+    char alarm[160];
+    std::snprintf(alarm, sizeof alarm,
+                  "[Setting]\r\nLeft=100\r\nTop=80\r\nEvent=9\r\n[Alerm]\r\nEnabled=1\r\nAMPM=%s\r\nHour=%02d\r\n"
+                  "Minute=%02d\r\nEve=False\r\n",
+                  t.tm_hour < 12 ? "True" : "False", t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, t.tm_min);
+    std::ofstream(folder / "Tessaro.ini", std::ios::trunc) << alarm;
+
+    ClockProcess clock(exe);
+    ASSERT_FALSE(FindWindow().empty());
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); ++i) {
+        id = Shell("xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1");
+        if (id.empty()) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(id.empty()) << "the character window did not appear";
+    id = id.substr(0, id.find('\n'));
+    const auto shown = std::chrono::steady_clock::now();
+    Geometry g = WindowGeometry(id);
+    EXPECT_EQ(g.x, 156);
+    EXPECT_EQ(g.y, 80);
+    EXPECT_EQ(g.w, 208);
+    EXPECT_EQ(g.h, 248);
+
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() - shown < 8s) {
+        gone = Shell("xdotool search --onlyvisible --name '^Form1$' 2>/dev/null").empty();
+        if (!gone) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, 2500ms);
+    EXPECT_NE(Ini().find("Enabled=0"), std::string::npos) << Ini();
+    EXPECT_FALSE(FindWindow().empty()) << "the clock stays";
+    clock.Terminate();
+    EXPECT_EQ(clock.WaitExit(5s), 0);
 }
 
 }  // namespace
