@@ -120,7 +120,8 @@ void StandardControl::ApplyPalette() {
     } else if (kind_ != ControlKind::VScrollBar) {
         p.setColor(QPalette::WindowText, QC(foreColor_));
         p.setColor(QPalette::ButtonText, QC(foreColor_));
-        if (kind_ == ControlKind::CommandButton && ownBack_) p.setColor(QPalette::Button, face);
+        // Check and option boxes fill their background with the Button role.
+        if (kind_ != ControlKind::CommandButton || ownBack_) p.setColor(QPalette::Button, face);
     }
     widget_->setPalette(p);
     widget_->setAutoFillBackground(kind_ == ControlKind::CheckBox || kind_ == ControlKind::OptionButton ||

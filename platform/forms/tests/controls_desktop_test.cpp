@@ -1,0 +1,133 @@
+// The standard controls on a real X display (Xvfb with openbox): the sample dialog drawn at its
+// pixel places, typing through xdotool into a text box, an arrow of an inverted scroll bar, and
+// Enter for the default button. The screenshot is kept in the build tree for a look by eye.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/forms/forms.h"
+#include "sample_dialog.h"
+
+namespace {
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+std::unique_ptr<Application> g_app;
+
+class LiveEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "platform_forms_controls_desktop_tests";
+        static char* argv[] = {name, nullptr};
+        g_app = std::make_unique<Application>(argc, argv, "コントロール");
+    }
+    void TearDown() override { g_app.reset(); }
+};
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new LiveEnvironment);
+
+bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        DoEvents();
+        if (pred()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    DoEvents();
+    return pred();
+}
+void PumpFor(std::chrono::milliseconds t) { PumpUntil([] { return false; }, t); }
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// The screen point of a control's (x, y).
+std::string At(const Control& c, int x, int y) {
+    QPoint p = c.Widget()->mapToGlobal(QPoint(x, y));
+    return std::to_string(p.x()) + " " + std::to_string(p.y());
+}
+
+class ControlsDesktopTest : public ::testing::Test {
+protected:
+    ControlsDesktopTest() {
+        dlg.Show();
+        PumpFor(400ms);
+        dlg.SetFocus();
+        PumpFor(200ms);
+        dlg.log.clear();
+    }
+    ~ControlsDesktopTest() override {
+        dlg.Unload();
+        PumpFor(100ms);
+    }
+    sample::frmDialog dlg;
+};
+
+TEST_F(ControlsDesktopTest, EveryControlFitsItsPlace) {
+    const std::string file = std::string(SUITE_BINARY_DIR) + "/forms-controls-dialog.png";
+    QImage shot = dlg.Widget()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(file));
+    // The checked check boxes of the array draw on their own light grey face.
+    QImage face = dlg.chkName[0].Widget()->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() / 2), QColor(224, 224, 224));
+    // Each text of a check box, option button and one-line label fits in its control's width,
+    // and its font's line fits in the control's height.
+    for (Control* c : dlg.Controls()) {
+        std::string text;
+        switch (c->Kind()) {
+            case ControlKind::CheckBox: text = static_cast<CheckBox*>(c)->Caption(); break;
+            case ControlKind::OptionButton: text = static_cast<OptionButton*>(c)->Caption(); break;
+            default: continue;
+        }
+        QWidget* w = c->Widget();
+        const int indicator = 16;
+        EXPECT_LE(indicator + w->fontMetrics().horizontalAdvance(QString::fromStdString(text)), w->width() + 2)
+            << c->Name() << " " << c->Index();
+        EXPECT_LE(w->fontMetrics().height(), w->height() + 2) << c->Name() << " " << c->Index();
+    }
+}
+
+TEST_F(ControlsDesktopTest, TypingReachesTheTextBoxAndEnterTheDefaultButton) {
+    Shell("xdotool mousemove " + At(dlg.txtMemo, 10, 10) + " click 1");
+    ASSERT_TRUE(PumpUntil([&] { return dlg.ActiveControl() == &dlg.txtMemo; }, 2000ms));
+    Shell("xdotool type --delay 20 'Hello 42'");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.txtMemo.Text() == "Hello 42"; }, 3000ms)) << dlg.txtMemo.Text();
+    // The hour box: "7" replaces the selection and the bar rewrites it.
+    Shell("xdotool mousemove " + At(dlg.txtHour, 10, 10) + " click 1 key ctrl+a type 7");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.txtHour.Text() == "07"; }, 3000ms)) << dlg.txtHour.Text();
+    EXPECT_EQ(dlg.vsHour.Value(), 7);
+    Shell("xdotool key Return");
+    EXPECT_TRUE(PumpUntil([&] { return !dlg.log.empty() && dlg.log.back() == "OK"; }, 2000ms));
+    Shell("xdotool key Escape");
+    EXPECT_TRUE(PumpUntil([&] { return !dlg.log.empty() && dlg.log.back() == "Cancel"; }, 2000ms));
+}
+
+TEST_F(ControlsDesktopTest, TheUpArrowOfAnInvertedBarRaisesTheValue) {
+    dlg.vsHour.SetValue(5);
+    PumpFor(50ms);
+    Shell("xdotool mousemove " + At(dlg.vsHour, 7, 3) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.vsHour.Value() == 6; }, 2000ms)) << dlg.vsHour.Value();
+    EXPECT_EQ(dlg.txtHour.Text(), "06");
+    Shell("xdotool mousemove " + At(dlg.vsHour, 7, 21) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.vsHour.Value() == 5; }, 2000ms)) << dlg.vsHour.Value();
+    // A list-only combo box: typed letters select nothing.
+    Shell("xdotool mousemove " + At(dlg.chkTop, 30, 10) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.chkTop.Value() == 1; }, 2000ms));
+    dlg.cmbWho.SetFocus();
+    PumpFor(100ms);
+    dlg.log.clear();
+    Shell("xdotool type --delay 20 'vr'");
+    PumpUntil([&] { return dlg.log.size() >= 2; }, 2000ms);
+    EXPECT_EQ(dlg.cmbWho.ListIndex(), -1);
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"KeyPress 118", "KeyPress 114"}));
+}
+
+}  // namespace
