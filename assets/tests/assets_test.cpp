@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "assets/codrixa_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/tessavel_pictures.h"
@@ -24,6 +25,7 @@ using assets::PictureKind;
 const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"tessavel", &assets::tessavel::Embedded},
     {"lumasol", &assets::lumasol::Embedded},
+    {"codrixa", &assets::codrixa::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
