@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <crypt.h>
 
 #include <csignal>
@@ -165,13 +166,29 @@ std::string HashPassword(std::string_view password) {
     return h;
 }
 
+// Shows a dialog and gives the keyboard to `grabber` (the dialog or its text field: grabbed
+// keys go to the grabbing widget itself) once it is on the screen, as a grab of an unmapped
+// window fails.
+void GrabWhenShown(QWidget* w, QWidget* grabber) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+    for (int i = 0; i < 100 && !(w->windowHandle() && w->windowHandle()->isExposed()); ++i) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        ::usleep(2000);
+    }
+    grabber->grabKeyboard();
+}
+
 void Message(const std::string& text, QWidget* parent) {
     S().messages.push_back(text);
     if (Live()) {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8("スクリーン セーバー"),
                         QString::fromStdString(text), QMessageBox::Ok, parent);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        GrabWhenShown(&box, &box);
         box.exec();
+        box.releaseKeyboard();
     }
 }
 
@@ -193,14 +210,12 @@ std::optional<std::string> LivePasswordDialog(QWidget* parent) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     lay->addWidget(buttons);
     d.setModal(true);
-    d.show();
+    d.adjustSize();
     if (parent) d.move(parent->geometry().center() - d.rect().center());
-    d.raise();
-    d.activateWindow();
     edit->setFocus();
-    d.grabKeyboard();
+    GrabWhenShown(&d, edit);
     int r = d.exec();
-    d.releaseKeyboard();
+    edit->releaseKeyboard();
     if (r != QDialog::Accepted) return std::nullopt;
     return edit->text().toStdString();
 }

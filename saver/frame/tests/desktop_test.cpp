@@ -146,9 +146,14 @@ TEST_F(SaverDesktop, WithAPasswordNoOtherWindowGetsTheKeyboard) {
                                                                         &std::free);
     ASSERT_TRUE(pr);
     EXPECT_EQ(pr->status, XCB_GRAB_STATUS_ALREADY_GRABBED);
-    // A signal ends it, too.
-    ::kill(child, SIGTERM);
-    EXPECT_TRUE(Ended(2000ms));
+    // A key opens the password dialog, which takes the keyboard: a wrong password is refused
+    // (its message is answered), the right one ends the saver.
+    ASSERT_EQ(std::system("xdotool key a && sleep 0.6 && xdotool type --delay 20 tsubaka && xdotool key Return"), 0);
+    std::this_thread::sleep_for(600ms);
+    ASSERT_EQ(std::system("xdotool key Return"), 0);
+    EXPECT_FALSE(Ended(600ms));
+    ASSERT_EQ(std::system("xdotool key b && sleep 0.6 && xdotool type --delay 20 tsubaki && xdotool key Return"), 0);
+    EXPECT_TRUE(Ended(3000ms));
     ck = xcb_grab_keyboard(c, 0, other, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     r.reset(xcb_grab_keyboard_reply(c, ck, nullptr));
     ASSERT_TRUE(r);
@@ -172,6 +177,15 @@ TEST_F(SaverDesktop, PreviewDrawsItsStillInsideTheGivenWindowAndEndsWithIt) {
     xcb_flush(c);
     EXPECT_TRUE(Ended(2000ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+}
+
+TEST_F(SaverDesktop, TerminateEndsTheSaver) {
+    StartSaver({"/s"});
+    ASSERT_NE(WaitForWindow("TESTSCR1"), 0u);
+    std::this_thread::sleep_for(500ms);
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(Ended(2000ms));
+    EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));
 }
 
 TEST_F(SaverDesktop, PreviewWithAHandleThatIsNoWindowEndsQuietly) {
