@@ -282,6 +282,20 @@ TEST_F(FrameTest, ARefusedPasswordGoesOnAndARightOneEnds) {
     EXPECT_EQ(mci, (std::vector<std::string>{"stop wavefiles", "close wavefiles"}));  // only at the end
 }
 
+TEST_F(FrameTest, InputWhileTheDialogIsOpenOpensNoSecondCheck) {
+    ASSERT_TRUE(saver::SetPassword("sakura"));
+    int asked = 0;
+    saver::SetPasswordPrompt([&]() -> std::optional<std::string> {
+        ++asked;
+        DoEvents();  // the dialog's own loop: the second key arrives while it is open
+        return std::nullopt;
+    });
+    Start("/s").At(300).KeyDown(SaverForm(), 'A').At(300).KeyDown(SaverForm(), 'B').At(1000).Do([] { End(); });
+    EXPECT_EQ(H().Run(), Result::Ended) << H().Problem();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(saver::CursorCount(), -1);
+}
+
 TEST_F(FrameTest, SetDisplayModeResults) {
     struct Case {
         const char* what;
