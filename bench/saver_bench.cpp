@@ -1,4 +1,4 @@
-// The saver window's present: a 640x480 logical screen scaled (aspect kept) onto a real screen,
+// The saver window's present: a 640x480 logical screen scaled (proportions kept) onto a real screen,
 // and one scene picture composed off-screen.
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 //
 // The display mode is never changed for real: "switching to 640x480" makes the screen the
 // programs see 640x480 (ScreenWidth/ScreenHeight), and the saver window, which covers the real
-// screen, shows its 640x480 image scaled up with its aspect kept and black bars beside it.
+// screen, shows its 640x480 image scaled up with its proportions kept and black bars beside it.
 // Everything switched on here is put back however the program ends (End, a signal, the loss of
 // the display, a normal return).
 
@@ -56,13 +56,13 @@ const std::vector<DisplayRequest>& DisplayRequests();
 
 // The saver window: borderless, topmost, covering the real screen, showing the form's image
 // (its size: the logical screen, or the real one when no logical mode is on) scaled to the
-// screen with its aspect kept. Shows the form. While a password is set, the window holds the
+// screen with its proportions kept. Shows the form. While a password is set, the window holds the
 // keyboard and pointer grabs, so input reaches no other window.
 void ShowSaverWindow(Form& form);
 bool InputGrabbed();
 
 // Where a logical picture of srcW x srcH lands on a screen of dstW x dstH: the largest whole
-// box of its aspect, centred.
+// box of its proportions, centred.
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;
     friend bool operator==(const Box&, const Box&) = default;

@@ -63,7 +63,7 @@ TEST_F(SaverServices, CursorFollowsTheCountingRule) {
     EXPECT_EQ(ShowCursor(true), 1);
 }
 
-TEST_F(SaverServices, FitBoxKeepsTheAspectAndCentres) {
+TEST_F(SaverServices, FitBoxKeepsTheProportionsAndCentres) {
     struct Case {
         int sw, sh, dw, dh;
         Box box;
