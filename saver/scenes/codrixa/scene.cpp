@@ -119,13 +119,16 @@ constexpr Line kDialogue[] = {
     {"0528.wav", kTalk11, kAfter11},     {"0529.wav", kTalkHacker, kAfter12},
 };
 
+constexpr std::int16_t kTypingSoundFlags = 1 | 2;  // return at once, no default sound
+
 void Typing() {
     Beat(0, 0);
     for (int i = 0; i < 24; ++i) {
         if (i % 8 == 0) {
             const std::string file = mdlClnVoice::VoiceFolder + "0517.wav";
             Tell({.kind = SceneCall::Kind::PlayWave, .file = file});
-            mdlClnVoice::PlayWave(file, 1);
+            // Asynchronous; a missing typing sound stays silent (no default sound in its place).
+            mdlClnVoice::PlayWave(file, kTypingSoundFlags);
         }
         Play({0, 0, 100});
         Beat(1, 0);

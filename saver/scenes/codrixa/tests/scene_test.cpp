@@ -148,6 +148,8 @@ TEST_F(CodrixaTest, WithNoVoicesAPassTakes21950MsAndRepeats) {
     EXPECT_EQ(trace[starts[1] - 1].call.kind, Kind::Wait);
     EXPECT_EQ(trace[starts[1] - 1].call.amount, 20);
     EXPECT_EQ(trace[starts[1]].ms - clear.ms, 2000);
+    // A missing typing sound is silent: no default sound in its place.
+    EXPECT_TRUE(sink.Played().empty());
 }
 
 TEST_F(CodrixaTest, EveryBeatDrawsBackgroundHackerGirlThenPresents) {
