@@ -163,6 +163,14 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
             Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", c, x, 0, 60, 100, c);
         out.push_back(img);
     }
+    if (program == "codrixa") {
+        for (const auto& [hacker, girl] : {std::pair{0, 0}, std::pair{2, 3}, std::pair{7, 11}}) {
+            QImage img = Find(drawn, "frmImageBuffer.picBG", -1).copy();
+            Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", 0, 70, 130, 60, 120, hacker);
+            Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", 1, 230, 130, 60, 120, girl);
+            out.push_back(img);
+        }
+    }
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
         Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);
