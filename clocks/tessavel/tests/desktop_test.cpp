@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/desktop_session.h"
+
 #include <QImage>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,88 +25,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, f)) out += buf;
-        pclose(f);
-    }
-    return out;
-}
-
-QImage Screenshot() {
-    std::string file = fs::temp_directory_path() / ("tessavel-shot-" + std::to_string(getpid()) + ".png");
-    Shell("import -window root " + file);
-    QImage image(QString::fromStdString(file));
-    fs::remove(file);
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-struct Geometry { int x = 0, y = 0, w = 0, h = 0; };
-
-class ClockProcess {
-public:
-    explicit ClockProcess(const fs::path& exe) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            chdir(exe.parent_path().c_str());
-            execl(exe.c_str(), exe.c_str(), nullptr);
-            _exit(127);
-        }
-    }
-    ~ClockProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Waits at most `limit` for the process to end; its exit status, or nothing.
-    std::optional<int> WaitExit(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-    void Terminate() { kill(pid_, SIGTERM); }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
+using testing_support::GetWindowGeometry;
+using testing_support::Screenshot;
+using testing_support::Shell;
+using ClockProcess = testing_support::ProgramProcess;
 
 // The clock's window id, once it is mapped.
-std::string FindWindow() {
-    for (int i = 0; i < 100; ++i) {
-        std::string id = Shell("xdotool search --onlyvisible --class '^tessavel$' 2>/dev/null | head -n 1");
-        if (!id.empty()) return id.substr(0, id.find('\n'));
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
-}
-
-Geometry WindowGeometry(const std::string& id) {
-    Geometry g;
-    std::istringstream in(Shell("xdotool getwindowgeometry --shell " + id));
-    std::string line;
-    while (std::getline(in, line)) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string k = line.substr(0, eq);
-        int v = std::atoi(line.c_str() + eq + 1);
-        if (k == "X") g.x = v;
-        if (k == "Y") g.y = v;
-        if (k == "WIDTH") g.w = v;
-        if (k == "HEIGHT") g.h = v;
-    }
-    return g;
-}
+std::string FindWindow() { return testing_support::FindWindowByClass("^tessavel$"); }
 
 class ClockDesktopTest : public ::testing::Test {
 protected:
@@ -140,11 +67,11 @@ TEST_F(ClockDesktopTest, ShapedWindowDragsAndKeepsItsPlace) {
         ASSERT_FALSE(id.empty()) << "the clock window did not appear";
         std::this_thread::sleep_for(700ms);  // the first tick draws the digits
 
-        Geometry g = WindowGeometry(id);
+        testing_support::WindowGeometry g = GetWindowGeometry(id);
         EXPECT_EQ(g.x, 100);
         EXPECT_EQ(g.y, 80);
-        EXPECT_EQ(g.w, 196);
-        EXPECT_EQ(g.h, 210);
+        EXPECT_EQ(g.width, 196);
+        EXPECT_EQ(g.height, 210);
 
         // The outline: the cut top-left corner shows the desktop as it was; the other corners
         // and the inside are the clock.
@@ -160,7 +87,7 @@ TEST_F(ClockDesktopTest, ShapedWindowDragsAndKeepsItsPlace) {
         Shell("xdotool mousemove 200 135 mousedown 1 sleep 0.2 mousemove 220 150 sleep 0.1 mousemove 250 175 "
             "sleep 0.3 mouseup 1");
         std::this_thread::sleep_for(400ms);
-        g = WindowGeometry(id);
+        g = GetWindowGeometry(id);
         EXPECT_EQ(g.x, 150);
         EXPECT_EQ(g.y, 120);
 
@@ -180,11 +107,11 @@ TEST_F(ClockDesktopTest, ShapedWindowDragsAndKeepsItsPlace) {
     ClockProcess again(exe);
     std::string id = FindWindow();
     ASSERT_FALSE(id.empty());
-    Geometry g = WindowGeometry(id);
+    testing_support::WindowGeometry g = GetWindowGeometry(id);
     EXPECT_EQ(g.x, 150);
     EXPECT_EQ(g.y, 120);
     // The session's end asks the window to close: the place is saved again.
-    again.Terminate();
+    again.Signal(SIGTERM);
     EXPECT_EQ(again.WaitExit(5s), 0);
 }
 
@@ -214,11 +141,11 @@ TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
     ASSERT_FALSE(id.empty()) << "the character window did not appear";
     id = id.substr(0, id.find('\n'));
     const auto shown = std::chrono::steady_clock::now();
-    Geometry g = WindowGeometry(id);
+    testing_support::WindowGeometry g = GetWindowGeometry(id);
     EXPECT_EQ(g.x, 156);
     EXPECT_EQ(g.y, 80);
-    EXPECT_EQ(g.w, 208);
-    EXPECT_EQ(g.h, 248);
+    EXPECT_EQ(g.width, 208);
+    EXPECT_EQ(g.height, 248);
 
     bool gone = false;
     while (!gone && std::chrono::steady_clock::now() - shown < 8s) {
@@ -229,7 +156,7 @@ TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
     EXPECT_GE(std::chrono::steady_clock::now() - shown, 2500ms);
     EXPECT_NE(Ini().find("Enabled=0"), std::string::npos) << Ini();
     EXPECT_FALSE(FindWindow().empty()) << "the clock stays";
-    clock.Terminate();
+    clock.Signal(SIGTERM);
     EXPECT_EQ(clock.WaitExit(5s), 0);
 }
 
