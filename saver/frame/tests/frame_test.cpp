@@ -36,6 +36,7 @@ protected:
         desktop::fake::SetCursorPos({300, 200});
         NewFormsForTests();
         test_scene::NewBufferForTests();
+        mdlClnVoice::VoiceFolder.clear();
         test_scene::InstallPictures();
         test_scene::Trace.clear();
         test_scene::Stories = 0;
@@ -167,7 +168,7 @@ TEST_F(FrameTest, SaverLoadsInOrderAndRunsTheSceneUntilAKey) {
     EXPECT_EQ(H().Run(), Result::Ended) << H().Problem();
     EXPECT_TRUE(seenAtPictureLoad);
     ASSERT_GE(test_scene::Trace.size(), 2u);
-    EXPECT_EQ(test_scene::Trace[0], "picture form load");
+    EXPECT_EQ(test_scene::Trace[0], "picture form load: shown topmost 640x480 cursor hidden no voice folder");
     EXPECT_EQ(test_scene::Trace[1], "story 1");
     EXPECT_GE(test_scene::Stories, 2);  // 12 x 40 ms + 500 ms per story
     // Ended: everything put back, the voice stopped and closed.

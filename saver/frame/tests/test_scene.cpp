@@ -1,6 +1,8 @@
 #include "saver/frame/tests/test_scene.h"
 
 #include "platform/forms/application.h"
+#include "platform/saver/saver.h"
+#include "voice/voice.h"
 #include "platform/time/clock.h"
 
 namespace test_scene {
@@ -85,7 +87,12 @@ Picture PreviewStill() {
 frmTestBuffer::frmTestBuffer() : frmImageBuffer(kTestBufferDef) {}
 
 void frmTestBuffer::Form_Load() {
-    Trace.push_back("picture form load");
+    // What the frame has done before the pictures load: window shown on top, mode switched,
+    // cursor hidden, voice folder not yet set.
+    Trace.push_back(std::string("picture form load:") + (SaverForm().Visible() ? " shown" : "") +
+                    (SaverForm().TopMost() ? " topmost" : "") + (saver::LogicalMode() ? " 640x480" : "") +
+                    (saver::CursorCount() < 0 ? " cursor hidden" : "") +
+                    (mdlClnVoice::VoiceFolder.empty() ? " no voice folder" : ""));
     picBG.SetPicture(Background());
     picChar[0].SetPicture(Strip());
     picCharMask[0].SetPicture(StripMask());
