@@ -289,7 +289,11 @@ QImage PreviewStill() {
         p.drawImage(70, 130, HackerFrame(2));
         p.drawImage(230, 130, GirlFrame(6));
     }
-    return scene.scaled(153, 113, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    QImage still = Opaque(153, 113, Qt::black);
+    QPainter p(&still);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, 153, 113), scene);
+    return still;
 }
 
 }  // namespace
