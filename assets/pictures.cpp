@@ -59,6 +59,21 @@ std::optional<platform::Picture> LoadPicture(const PictureKey& key, int index) {
     return platform::Picture::LoadFromData(std::span<const std::uint8_t>(p->data, p->size));
 }
 
+std::optional<platform::Picture> LoadPictureByName(std::string_view program, EmbeddedTable table,
+                                                   std::string_view nameAndIndex) {
+    std::string_view name = nameAndIndex;
+    int index = -1;
+    if (auto hash = nameAndIndex.find('#'); hash != std::string_view::npos) {
+        name = nameAndIndex.substr(0, hash);
+        index = 0;
+        for (char c : nameAndIndex.substr(hash + 1)) {
+            if (c < '0' || c > '9' || index > 100000) return std::nullopt;
+            index = index * 10 + (c - '0');
+        }
+    }
+    return LoadPicture(PictureKey{program, name, index, table}, index);
+}
+
 std::optional<platform::Picture> LoadPicture(const PictureKey& key) {
     return LoadPicture(key, key.index == kIndexAtRunTime ? -1 : key.index);
 }

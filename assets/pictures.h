@@ -69,6 +69,29 @@ std::optional<std::span<const std::uint8_t>> PictureBytes(const PictureKey& key)
 std::optional<platform::Picture> LoadPicture(const PictureKey& key, int index);
 std::optional<platform::Picture> LoadPicture(const PictureKey& key);
 
+// Window definitions name a picture "<form>.<control>#<index>", or "<form>.<control>" for a
+// single control. CheckedPictureName gives the name back when the program's list has it and
+// does not compile otherwise.
+consteval const char* CheckedPictureName(std::span<const PictureEntry> list, const char* nameAndIndex) {
+    std::string_view text(nameAndIndex);
+    std::string_view name = text;
+    int index = -1;
+    if (auto hash = text.find('#'); hash != std::string_view::npos) {
+        name = text.substr(0, hash);
+        index = 0;
+        for (char c : text.substr(hash + 1)) index = index * 10 + (c - '0');
+    }
+    for (const PictureEntry& e : list) {
+        if (e.name == name && e.index == index) return nameAndIndex;
+    }
+    detail::PictureNotInList();
+    return nullptr;
+}
+
+// The picture of a window definition's name (as above) from a program's pictures.
+std::optional<platform::Picture> LoadPictureByName(std::string_view program, EmbeddedTable table,
+                                                   std::string_view nameAndIndex);
+
 // The folder searched for "pictures/<file name>"; by default (and after an empty path) the
 // executable's own folder.
 void SetPictureFolder(std::filesystem::path folder);
