@@ -1,6 +1,5 @@
 #include "saver/scenes/codrixa/scene.h"
 
-#include <cstdlib>
 #include <span>
 
 #include "assets/codrixa_pictures.h"
@@ -13,6 +12,11 @@ using namespace platform;
 using namespace saver_frame;
 
 namespace {
+
+// A picture name of the window definitions, checked against the saver's list when compiled.
+consteval const char* Pic(const char* nameAndIndex) {
+    return assets::CheckedPictureName(assets::lists::kCodrixa, nameAndIndex);
+}
 
 frmCodrixaBuffer* g_buffer = nullptr;
 std::function<void(const SceneCall&)> g_observer;
@@ -29,15 +33,15 @@ const FormDef kBufferDef{
     .height = 500,
     .controls =
         {
-            {.name = "picBG", .width = 360, .height = 260, .picture = "frmImageBuffer.picBG", .autoRedraw = true},
-            {.name = "picChar", .index = 0, .width = 600, .height = 120, .picture = "frmImageBuffer.picChar#0",
+            {.name = "picBG", .width = 360, .height = 260, .picture = Pic("frmImageBuffer.picBG"), .autoRedraw = true},
+            {.name = "picChar", .index = 0, .width = 600, .height = 120, .picture = Pic("frmImageBuffer.picChar#0"),
              .autoRedraw = true},
-            {.name = "picChar", .index = 1, .width = 840, .height = 120, .picture = "frmImageBuffer.picChar#1",
+            {.name = "picChar", .index = 1, .width = 840, .height = 120, .picture = Pic("frmImageBuffer.picChar#1"),
              .autoRedraw = true},
             {.name = "picCharMask", .index = 0, .width = 600, .height = 120,
-             .picture = "frmImageBuffer.picCharMask#0", .autoRedraw = true},
+             .picture = Pic("frmImageBuffer.picCharMask#0"), .autoRedraw = true},
             {.name = "picCharMask", .index = 1, .width = 840, .height = 120,
-             .picture = "frmImageBuffer.picCharMask#1", .autoRedraw = true},
+             .picture = Pic("frmImageBuffer.picCharMask#1"), .autoRedraw = true},
             {.name = "picOffScreen", .width = 360, .height = 260, .autoRedraw = true, .backColor = {0, 0, 0}},
         },
 };
@@ -183,7 +187,7 @@ SaverProfile MakeProfile() {
     p.title = kTitle;
     p.key = kSaverKey;
     p.previewCaption = "コドリクサ\u3000Preview";
-    p.previewPicture = "frmPreview.picPreview#0";
+    p.previewPicture = Pic("frmPreview.picPreview#0");
     p.imageBuffer = []() -> frmImageBuffer& {
         if (!g_buffer) g_buffer = new frmCodrixaBuffer();
         return *g_buffer;
@@ -193,16 +197,8 @@ SaverProfile MakeProfile() {
 }
 
 void InstallPictures() {
-    SetPictureSource([](const std::string& text) -> std::optional<Picture> {
-        std::string name = text;
-        int index = -1;
-        if (auto hash = text.find('#'); hash != std::string::npos) {
-            name = text.substr(0, hash);
-            index = std::atoi(text.c_str() + hash + 1);
-        }
-        assets::PictureKey key{"codrixa", {}, index, &assets::codrixa::Embedded};
-        key.name = name;  // LoadPicture compares the name during the call only
-        return assets::LoadPicture(key, index);
+    SetPictureSource([](const std::string& name) {
+        return assets::LoadPictureByName("codrixa", &assets::codrixa::Embedded, name);
     });
 }
 
