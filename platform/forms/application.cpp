@@ -292,17 +292,19 @@ void SetLogicalSize(int width, int height) {
     RT().logicalWidth = std::max(0, width);
     RT().logicalHeight = std::max(0, height);
 }
-int Width() {
-    if (RT().logicalWidth > 0) return RT().logicalWidth;
+int PhysicalWidth() {
     if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
         return qGuiApp->primaryScreen()->geometry().width();
     return RT().screenWidth;
 }
-int Height() {
-    if (RT().logicalHeight > 0) return RT().logicalHeight;
+int PhysicalHeight() {
     if (RT().backend == Backend::Live && qGuiApp && qGuiApp->primaryScreen())
         return qGuiApp->primaryScreen()->geometry().height();
     return RT().screenHeight;
+}
+int Width() { return RT().logicalWidth > 0 ? RT().logicalWidth : PhysicalWidth(); }
+int Height() {
+    return RT().logicalHeight > 0 ? RT().logicalHeight : PhysicalHeight();
 }
 void SetMousePointer(MousePointer pointer) {
     auto& rt = RT();

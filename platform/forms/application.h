@@ -57,6 +57,9 @@ int Height();
 // A logical screen size (a saver's "640x480" mode) that Width/Height report instead of the real
 // one until cleared (0, 0).
 void SetLogicalSize(int width, int height);
+// The real screen's size, whatever logical size is set.
+int PhysicalWidth();
+int PhysicalHeight();
 void SetMousePointer(MousePointer pointer);
 MousePointer GetMousePointer();
 }  // namespace Screen

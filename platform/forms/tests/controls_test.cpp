@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
+
+#include <QWidget>
 
 #include "platform/forms/harness.h"
 #include "sample_dialog.h"
@@ -45,6 +48,14 @@ TEST_F(ControlsTest, LoadAppliesTheDefinitionInsideFrames) {
     // that takes input has the focus.
     EXPECT_FALSE(Harness::TakesInput(dlg.txtCount));
     EXPECT_EQ(dlg.ActiveControl(), &dlg.chkAlarm);
+    // A member loaded at run time copies the first one, in the same frame, clear and hidden.
+    h.Do([&] { ASSERT_TRUE(dlg.chkName.Load(5)); dlg.chkName[5].SetTop(96); dlg.chkName[5].SetVisible(true); });
+    ASSERT_EQ(h.Run(), Harness::Result::Finished);
+    EXPECT_EQ(dlg.chkName[5].Caption(), "ヴァルドペルノ");
+    EXPECT_EQ(dlg.chkName[5].Value(), 0);
+    EXPECT_EQ(dlg.chkName[5].Container(), &dlg.Frame4);
+    ASSERT_NE(dlg.chkName[5].Widget(), nullptr);
+    EXPECT_EQ(dlg.chkName[5].Widget()->parentWidget(), dlg.Frame4.Widget());
 }
 
 TEST_F(ControlsTest, ChangeAndClickOnlyOnRealChange) {
