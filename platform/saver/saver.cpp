@@ -64,6 +64,7 @@ bool Live() { return !IsHeadless() && qApp; }
 void RestoreAll() {
     auto& s = S();
     s.mode.reset();
+    Screen::SetLogicalSize(0, 0);
     s.running = false;
     if (s.grabbed && s.saverWidget && Live()) {
         s.saverWidget->releaseKeyboard();
@@ -111,10 +112,7 @@ bool Offered(DisplayMode m) {
            (m.width == 1024 && m.height == 768);
 }
 
-QSize PhysicalScreen() {
-    if (Live() && qGuiApp->primaryScreen()) return qGuiApp->primaryScreen()->geometry().size();
-    return QSize(Screen::Width(), Screen::Height());
-}
+QSize PhysicalScreen() { return QSize(Screen::PhysicalWidth(), Screen::PhysicalHeight()); }
 
 // Paints the form's image scaled into the saver window.
 class SaverPainter : public QObject {
@@ -256,6 +254,7 @@ int ChangeDisplaySettings(std::optional<DisplayMode> mode, int flags) {
     if (!mode) {
         if (s.mode) {
             s.mode.reset();
+            Screen::SetLogicalSize(0, 0);
             if (s.saverWidget && Live()) s.saverWidget->update();
         }
         return DISP_CHANGE_SUCCESSFUL;
@@ -264,13 +263,14 @@ int ChangeDisplaySettings(std::optional<DisplayMode> mode, int flags) {
     if (r != DISP_CHANGE_SUCCESSFUL) return r;
     ArmRestore();
     s.mode = mode;
+    Screen::SetLogicalSize(mode->width, mode->height);
     if (s.saverWidget && Live()) s.saverWidget->update();
     return DISP_CHANGE_SUCCESSFUL;
 }
 
 std::optional<DisplayMode> LogicalMode() { return S().mode; }
-int ScreenWidth() { return S().mode ? S().mode->width : Screen::Width(); }
-int ScreenHeight() { return S().mode ? S().mode->height : Screen::Height(); }
+int ScreenWidth() { return Screen::Width(); }
+int ScreenHeight() { return Screen::Height(); }
 void RepaintDesktop() { ++S().repaints; }
 int DesktopRepaints() { return S().repaints; }
 void SetDisplayAnswer(std::function<int(DisplayMode, int)> answer) { S().answer = std::move(answer); }
