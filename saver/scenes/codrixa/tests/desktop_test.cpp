@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/desktop_session.h"
+
 #include <QColor>
 #include <QImage>
 #include <signal.h>
@@ -22,60 +24,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, f)) out += buf;
-        pclose(f);
-    }
-    return out;
-}
-
-QImage Screenshot() {
-    const std::string file = fs::temp_directory_path() / ("codrixa-shot-" + std::to_string(getpid()) + ".png");
-    Shell("import -window root " + file);
-    QImage image(QString::fromStdString(file));
-    fs::remove(file);
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-class SaverProcess {
-public:
-    SaverProcess(const fs::path& exe, const fs::path& home, const char* sw) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            // A private home: no saver password of the user's applies.
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-            if (chdir(exe.parent_path().c_str()) != 0) _exit(126);
-            execl(exe.c_str(), exe.c_str(), sw, nullptr);
-            _exit(127);
-        }
-    }
-    ~SaverProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::optional<int> WaitExit(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
+using testing_support::Screenshot;
+using testing_support::Shell;
 
 bool Near(QRgb a, const QColor& b, int tolerance = 24) {
     return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
@@ -97,7 +47,9 @@ TEST(CodrixaDesktop, TheSceneFillsTheScreenAndAKeyEndsIt) {
     const fs::path home = fs::temp_directory_path() / ("codrixa-home-" + std::to_string(getpid()));
     fs::create_directories(home / ".config");
     {
-        SaverProcess saver(CODRIXA_EXE, home, "/s");
+        // A private home: no saver password of the user's applies.
+        testing_support::ProgramProcess saver(CODRIXA_EXE, {"/s"},
+                                              {{"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / ".config").string()}});
         std::this_thread::sleep_for(4s);
         const QImage shot = Screenshot();
         ASSERT_FALSE(shot.isNull());
