@@ -266,18 +266,11 @@ int Application::Run() {
 }
 
 namespace App {
-namespace {
-std::filesystem::path& PathOverride() {
-    static std::filesystem::path folder;
-    return folder;
-}
-}  // namespace
-
-void SetPath(std::filesystem::path folder) { PathOverride() = std::move(folder); }
+void SetPath(std::filesystem::path folder) { RT().appPath = std::move(folder); }
 void SetPrevInstance(bool running) { RT().prevInstance = running; }
 
 std::filesystem::path Path() {
-    if (!PathOverride().empty()) return PathOverride();
+    if (!RT().appPath.empty()) return RT().appPath;
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path() : exe.parent_path();

@@ -61,8 +61,6 @@ Harness::~Harness() {
 
 Harness* Harness::Current() { return g_current; }
 
-void Harness::SetAppPath(const std::filesystem::path& folder) { RT().appPath = folder; }
-void Harness::SetPrevInstance(bool running) { RT().prevInstance = running; }
 void Harness::SetScreenSize(int width, int height) {
     RT().screenWidth = width;
     RT().screenHeight = height;

@@ -37,10 +37,8 @@ public:
 
     VirtualClock& Clock() { return clock_; }
 
-    // The program's surroundings: its folder (App::Path), whether another instance runs, and
-    // the screen's size (1024x768 unless set).
-    void SetAppPath(const std::filesystem::path& folder);
-    void SetPrevInstance(bool running);
+    // The screen's size (1024x768 unless set). The program's folder and the previous-instance
+    // flag are set through App::SetPath and App::SetPrevInstance.
     void SetScreenSize(int width, int height);
 
     // ---- The script. Each call queues one step; Run executes them in order.

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QProcess>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -47,6 +50,8 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limi
 }
 void PumpFor(std::chrono::milliseconds t) { PumpUntil([] { return false; }, t); }
 int Shell(const std::string& command) { return std::system(command.c_str()); }
+// A command that runs while we pump (xdotool scripts for a modal dialog).
+void Background(const std::string& command) { QProcess::startDetached("sh", {"-c", QString::fromStdString(command)}); }
 
 // The screen point of a control's (x, y).
 std::string At(const Control& c, int x, int y) {
@@ -128,6 +133,35 @@ TEST_F(ControlsDesktopTest, TheUpArrowOfAnInvertedBarRaisesTheValue) {
     PumpUntil([&] { return dlg.log.size() >= 2; }, 2000ms);
     EXPECT_EQ(dlg.cmbWho.ListIndex(), -1);
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"KeyPress 118", "KeyPress 114"}));
+}
+
+TEST_F(ControlsDesktopTest, DraggingTheThumbChangesOnlyAtItsRelease) {
+    dlg.vsMinutes.Move(320, 20, 14, 200);  // room for a thumb
+    dlg.vsMinutes.SetLargeChange(100);
+    dlg.vsMinutes.SetValue(-500);  // the thumb in the middle
+    PumpFor(100ms);
+    dlg.log.clear();
+    Shell("xdotool mousemove " + At(dlg.vsMinutes, 7, 100) + " mousedown 1 sleep 0.2 mousemove " +
+          At(dlg.vsMinutes, 7, 80) + " sleep 0.2 mousemove " + At(dlg.vsMinutes, 7, 60));
+    PumpFor(300ms);
+    EXPECT_TRUE(dlg.log.empty());  // nothing while the thumb is held
+    EXPECT_EQ(dlg.vsMinutes.Value(), -500);
+    Shell("xdotool mouseup 1");
+    EXPECT_TRUE(PumpUntil([&] { return dlg.log.size() == 1; }, 2000ms));
+    EXPECT_LT(dlg.vsMinutes.Value(), -600);  // up toward the top value, -999
+}
+
+TEST_F(ControlsDesktopTest, FileDialogReturnsTheChosenFileWhileTimersTick) {
+    const std::string dir = std::string(SUITE_BINARY_DIR) + "/forms-file-dialog";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/tool.exe";
+    std::ofstream(file) << "x";
+    OpenFileOptions o{.filter = "アプリケーション|*.lnk;*.exe", .fileName = file, .fileMustExist = true};
+    Background("sleep 1.5; xdotool key Return");
+    const std::string chosen = ShowOpenFileDialog(o, &dlg);
+    EXPECT_EQ(chosen, file);
+    Background("sleep 1.5; xdotool key Escape");
+    EXPECT_EQ(ShowOpenFileDialog(o, &dlg), "");
 }
 
 }  // namespace
