@@ -1417,11 +1417,13 @@ bool Form::DispatchKeyDown(int keyCode, int shift, bool native) {
 bool Form::DispatchKeyPress(char32_t ch, bool native) {
     if (!AcceptsInput()) return true;
     Control* c = focus_;
-    if (!c || !c->EffectivelyEnabled() || !c->EffectivelyVisible()) return false;
+    if (c && (!c->EffectivelyEnabled() || !c->EffectivelyVisible())) c = nullptr;
     int code = int(ch);
-    c->FireKeyPress(code);
+    if (!c || keyPreview_) Form_KeyPress(code);
+    if (code != 0 && c && loaded_ && focus_ == c) c->FireKeyPress(code);
     detail::FlushDrawing();
     if (code == 0) return true;
+    if (!c) return false;
     if (!native && loaded_ && focus_ == c) {
         c->UserChar(char32_t(code));
         detail::FlushDrawing();

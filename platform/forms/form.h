@@ -1,5 +1,6 @@
 #pragma once
-// Forms and the controls of this run time: picture box, image, label, timer and menu items.
+// Forms and the controls of this run time: picture box, image, label, timer and menu items (the
+// standard controls, buttons to scroll bars, are in platform/forms/controls.h).
 //
 // A program's form is a class derived from Form. Its controls are members named as the
 // program's window definition names them, constructed with the form and their name; the form's
@@ -573,6 +574,8 @@ protected:
     virtual void Form_Click() {}
     virtual void Form_DblClick() {}
     virtual void Form_KeyDown(int& keyCode, int shift) { (void)keyCode; (void)shift; }
+    // A typed character, before the focused control's KeyPress with KeyPreview (0 discards it).
+    virtual void Form_KeyPress(int& keyAscii) { (void)keyAscii; }
 
 private:
     void EnsureLoaded() {
