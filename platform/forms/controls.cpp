@@ -454,6 +454,13 @@ void TextBox::Apply(const ControlDef& def) {
     selLength_ = 0;
 }
 
+void TextBox::CopyFrom(const StandardControl& first) {
+    StandardControl::CopyFrom(first);
+    const auto& t = static_cast<const TextBox&>(first);
+    multiLine_ = t.multiLine_;
+    maxLength_ = t.maxLength_;
+}
+
 void TextBox::Sync() {
     if (!widget_) return;
     QSignalBlocker block(widget_);

@@ -160,6 +160,7 @@ public:
     void UserClick() override;
     void UserKey(int keyCode, int shift) override;
     void UserChar(char32_t ch) override;
+    void CopyFrom(const StandardControl& first) override;
     // The user's edit (live: read from the widget; headless: made by the run time).
     void TextFromUser(std::string text, int caret);
 
