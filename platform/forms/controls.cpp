@@ -702,6 +702,10 @@ void ComboBox::CreateWidget(QWidget* parent) {
     });
 }
 
+void ComboBox::UserClick() {
+    if (form_->ActiveControl() != this) form_->SetFocusTo(this);
+}
+
 void ComboBox::UserKey(int keyCode, int) {
     const int n = int(list_.size());
     if (n == 0) return;
@@ -815,6 +819,10 @@ void VScrollBar::CreateWidget(QWidget* parent) {
             detail::FlushDrawing();
         });
     });
+}
+
+void VScrollBar::UserClick() {
+    if (form_->ActiveControl() != this) form_->SetFocusTo(this);
 }
 
 void VScrollBar::UserKey(int keyCode, int) {

@@ -191,6 +191,7 @@ public:
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;
     void UserKey(int keyCode, int shift) override;
+    void UserClick() override;  // opens the list: Click comes only with a new selection
 
 private:
     void Sync();
@@ -225,6 +226,7 @@ public:
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;
     void UserKey(int keyCode, int shift) override;
+    void UserClick() override;  // a scroll bar has no Click
 
     // Run-time internals: a step counted from Min toward Max, 0 .. |Max - Min|.
     int Position() const;

@@ -234,7 +234,7 @@ TEST_F(ControlsTest, ListOnlyComboTakesKeysButNeverSelectsByLetter) {
     // Not discarded: still no jump to an item.
     dlg.discardKeys = false;
     dlg.log.clear();
-    h.Type(dlg.cmbWho, "v").PressKey(dlg.cmbWho, key::Down).PressKey(dlg.cmbWho, key::Down)
+    h.Click(dlg.cmbWho).Type(dlg.cmbWho, "v").PressKey(dlg.cmbWho, key::Down).PressKey(dlg.cmbWho, key::Down)
         .ChooseItem(dlg.cmbWho, 4).PressKey(dlg.cmbWho, key::Down);
     ASSERT_EQ(h.Run(), Harness::Result::Finished);
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"KeyPress 118", "cmbWho 0", "cmbWho 1", "cmbWho 4"}));
