@@ -48,6 +48,12 @@ TEST_F(ControlsTest, LoadAppliesTheDefinitionInsideFrames) {
     // that takes input has the focus.
     EXPECT_FALSE(Harness::TakesInput(dlg.txtCount));
     EXPECT_EQ(dlg.ActiveControl(), &dlg.chkAlarm);
+    // The snapshot shows the real widgets: the memo box's white field, the light face of the
+    // name check boxes, the form's grey.
+    Picture shot = Harness::Snapshot(dlg);
+    EXPECT_EQ(shot.GetPixel(7 + 100, 268 + 40), kWhite);
+    EXPECT_EQ(shot.GetPixel(8 + 3 + 150, 75 + 16 + 6), (Color{224, 224, 224}));
+    EXPECT_EQ(shot.GetPixel(330, 320), (Color{0xc0, 0xc0, 0xc0}));
     // A member loaded at run time copies the first one, in the same frame, clear and hidden.
     h.Do([&] { ASSERT_TRUE(dlg.chkName.Load(5)); dlg.chkName[5].SetTop(96); dlg.chkName[5].SetVisible(true); });
     ASSERT_EQ(h.Run(), Harness::Result::Finished);
@@ -148,7 +154,9 @@ TEST_F(ControlsTest, InvertedScrollBarArrowsRaiseTheValue) {
         ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
         EXPECT_EQ(c.bar->Value(), c.expected) << c.bar->Name() << " from " << c.start;
         TextBox* box = c.bar == &dlg.vsHour ? &dlg.txtHour : &dlg.txtMinute;
-        if (!c.text.empty()) EXPECT_EQ(box->Text(), c.text) << c.bar->Name() << " from " << c.start;
+        if (!c.text.empty()) {
+            EXPECT_EQ(box->Text(), c.text) << c.bar->Name() << " from " << c.start;
+        }
     }
     // The bottom arrow at the bottom fires no Change.
     dlg.log.clear();
