@@ -97,8 +97,9 @@ void CheckCountdown() {
 }
 
 void ShowSettingDialog() {
-    // The dialog's cancel: the clock takes the stored always-on-top choice again.
-    SetAlwaysOnTop(ClockWindow(), platform::ToBoolean(GetIniValue("Setting", "ZOrder", "False")), false);
+    frmSetting& dialog = SettingDialog();
+    if (dialog.IsLoaded()) return;  // already open
+    dialog.Show(platform::ShowMode::Modal, &ClockWindow());
 }
 
 }  // namespace tessavel

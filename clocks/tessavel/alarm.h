@@ -1,7 +1,6 @@
 #pragma once
 // The alarm and countdown checks of tmrAlerm and tmrTimer. When one fires, the character window
-// presents the alarm heroine. The settings dialog that arms them from the screen is
-// ShowSettingDialog; until it comes, the settings button leaves the clock as it was.
+// presents the alarm heroine. The settings dialog (ShowSettingDialog) arms them.
 
 #include <string>
 

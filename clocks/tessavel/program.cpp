@@ -27,6 +27,7 @@ Program::~Program() {
 frmClock& ClockWindow() { return g_program->clock; }
 frmMenu& MenuForm() { return g_program->menu; }
 frmChar& CharacterWindow() { return g_program->character; }
+frmSetting& SettingDialog() { return g_program->setting; }
 
 bool Main() {
     if (platform::App::PrevInstance()) return false;

@@ -6,6 +6,7 @@
 #include "clocks/tessavel/frm_char.h"
 #include "clocks/tessavel/frm_clock.h"
 #include "clocks/tessavel/frm_menu.h"
+#include "clocks/tessavel/frm_setting.h"
 
 namespace tessavel {
 
@@ -20,11 +21,14 @@ public:
     frmClock clock;
     frmMenu menu;
     frmChar character;
+    // Unloaded between openings, so each opening starts from its window definition.
+    frmSetting setting;
 };
 
 frmClock& ClockWindow();
 frmMenu& MenuForm();
 frmChar& CharacterWindow();
+frmSetting& SettingDialog();
 
 // The program's start: ends at once, silently, when another instance runs; otherwise shows
 // the clock window. Returns false when the program is to end.

@@ -193,7 +193,7 @@ TEST_F(ClockTest, MouseTable) {
     h.MouseDown(p.clock.imgTimerAlarmButton, 0);
     ASSERT_EQ(h.Run(), Harness::Result::Finished);
     EXPECT_EQ(p.clock.imgTimerAlarmButton[0].GetPicture(), p.clock.imgTimerAlarmButton[1].GetPicture());
-    h.MouseUp();
+    h.MouseUp().CloseBox(p.setting);  // the release opens the settings dialog
     ASSERT_EQ(h.Run(), Harness::Result::Finished);
     EXPECT_TRUE(p.clock.imgTimerAlarmButton[0].GetPicture().IsNull());
 
