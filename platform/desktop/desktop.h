@@ -16,16 +16,9 @@
 
 namespace platform::desktop {
 
-struct Point {
-    int x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+// Screen positions and rectangles (right and bottom exclusive), as the regions use them.
+using Point = Region::Point;
+using Rect = Region::Rect;
 
 // True while `window` names an existing window. 0 is never a window.
 bool IsWindow(WindowHandle window);
