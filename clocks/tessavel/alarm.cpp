@@ -4,6 +4,7 @@
 
 #include "clocks/tessavel/anime.h"
 #include "clocks/tessavel/clock_display.h"
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/clock_voice.h"
 #include "clocks/tessavel/clock_window.h"
@@ -27,15 +28,18 @@ constexpr std::int64_t kVoicePollRest = 10;
 std::string TodayText(const platform::LocalDateTime& now) { return platform::FormatDate(platform::DateOf(now)); }
 
 // After a firing that ended the alarm or the countdown, the indicator shows what is still armed:
-// the countdown while it runs, else the alarm while it is armed, else nothing.
+// the countdown while it runs, else the alarm while it is armed, else the clock's idle look.
 void ShowRemainingIndicator() {
-    frmClock& f = ClockWindow();
-    if (f.tmrTimer.Enabled() && TimerDeadline != clocks::kNoDeadline) {
-        f.imgAlarmTimer[0].SetPicture(f.imgAlarmTimer[1].GetPicture());
+    ClockHost& host = Host();
+    auto& indicator = *host.imgAlarmTimer;
+    if (host.tmrTimer->Enabled() && TimerDeadline != clocks::kNoDeadline) {
+        indicator[0].SetPicture(indicator[1].GetPicture());
     } else if (AlarmArmed == "1") {
-        f.imgAlarmTimer[0].SetPicture(f.imgAlarmTimer[2].GetPicture());
+        indicator[0].SetPicture(indicator[2].GetPicture());
+    } else if (const int idle = Variant().idleIndicator; idle > 0) {
+        indicator[0].SetPicture(indicator[idle].GetPicture());
     } else {
-        f.imgAlarmTimer[0].SetPicture(platform::Picture());
+        indicator[0].SetPicture(platform::Picture());
     }
 }
 
@@ -62,14 +66,14 @@ bool IsAlarmDue(const platform::LocalDateTime& now) {
 void CheckAlarm() {
     if (AlarmArmed != "1") return;
     if (!IsAlarmDue(platform::Now())) return;
-    frmClock& f = ClockWindow();
-    f.tmrAlerm.SetEnabled(false);
+    ClockHost& host = Host();
+    host.tmrAlerm->SetEnabled(false);
     UpdateClock();
-    ScheduleScene();
+    host.scheduleScene();
     ShowCharacterWindow(kPresentAlarm);
     AlarmLastDay = TodayText(platform::Now());
     if (AlarmEveryDay) {
-        f.tmrAlerm.SetEnabled(true);
+        host.tmrAlerm->SetEnabled(true);
     } else {
         AlarmArmed = "0";
         PutIniValue("Alerm", "Enabled", "0");
@@ -80,18 +84,18 @@ void CheckAlarm() {
 void CheckCountdown() {
     if (TimerDeadline == clocks::kNoDeadline) return;
     if (!clocks::IsDeadlineReached(TimerDeadline - kCountdownVoiceLead)) return;
-    frmClock& f = ClockWindow();
-    f.tmrTimer.SetEnabled(false);
-    const auto hwnd = f.Hwnd();
+    ClockHost& host = Host();
+    host.tmrTimer->SetEnabled(false);
+    const auto hwnd = host.window->Hwnd();
     const int heroine = (AlarmHeroine >= 0 && AlarmHeroine < kHeroineCount) ? AlarmHeroine : 0;
     mdlClnVoice::PlayVoice(mdlClockVoice::VoiceFolder + mdlClnVoice::VoiceFileName(196 + heroine), hwnd);
     // The digits and the stage keep running from inside the loop while the voice plays.
     while (mdlClnVoice::IsVoicePlaying(hwnd) == true) {
         UpdateClock();
-        ScheduleScene();
+        host.scheduleScene();
         platform::Sleep(kVoicePollRest);
     }
-    f.tmrTimer.SetEnabled(false);
+    host.tmrTimer->SetEnabled(false);
     ShowCharacterWindow(kPresentCountdown);
     ShowRemainingIndicator();
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/program.h"
 #include "platform/gfx/raster.h"
@@ -28,9 +29,10 @@ void UpdateClock() {
     if (now.second == LastSecondDrawn) return;
     LastSecondDrawn = std::int16_t(now.second);
     int hour = now.hour > 12 ? now.hour - 12 : now.hour;
-    DrawTimeDigits(std::int16_t(hour), std::int16_t(now.minute), std::int16_t(now.second));
-    frmClock& f = ClockWindow();
-    f.imgAMPM[0].SetPicture(f.imgAMPM[now.hour <= 11 ? 1 : 2].GetPicture());
+    ClockHost& host = Host();
+    host.drawTimeDigits(std::int16_t(hour), std::int16_t(now.minute), std::int16_t(now.second));
+    auto& ampm = *host.imgAMPM;
+    ampm[0].SetPicture(ampm[now.hour <= 11 ? 1 : 2].GetPicture());
 }
 
 void DrawTimeDigits(std::int16_t hour, std::int16_t minute, std::int16_t second) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "clocks/tessavel/clock_host.h"
 #include "platform/time/convert.h"
 
 namespace tessavel {
@@ -24,9 +25,25 @@ void ResetClockState() {
     CharacterWindowMode = 0;
 }
 
+namespace {
+const ClockVariant* g_variant = &kTessavelVariant;
+ClockHost g_host;
+}  // namespace
+
+const ClockVariant kTessavelVariant{kTitle, kIniFileName, clocks::kTessavelShape, clocks::ZOrderSaveRule::WhenSave, -1, 2};
+
+const ClockVariant& Variant() { return *g_variant; }
+void SetVariant(const ClockVariant& variant) { g_variant = &variant; }
+ClockHost& Host() { return g_host; }
+
 const clocks::IniSettingsStore& Settings() {
-    static const clocks::IniSettingsStore store(kIniFileName);
-    return store;
+    static std::string name;
+    static std::optional<clocks::IniSettingsStore> store;
+    if (!store || name != Variant().iniFileName) {
+        name = Variant().iniFileName;
+        store.emplace(name);
+    }
+    return *store;
 }
 
 std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue) {

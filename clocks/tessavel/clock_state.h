@@ -48,7 +48,7 @@ inline std::int16_t CharacterWindowMode = 0;
 // Back to the values before the main window's load (a fresh process).
 void ResetClockState();
 
-// The settings file "Tessaro.ini" in the program's folder.
+// The running clock's settings file in the program's folder ("Tessaro.ini" for this clock).
 const clocks::IniSettingsStore& Settings();
 std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue);
 void PutIniValue(std::string_view section, std::string_view key, std::string_view value);

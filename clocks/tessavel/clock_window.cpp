@@ -1,18 +1,19 @@
 #include "clocks/tessavel/clock_window.h"
 
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 
 namespace tessavel {
 
-void ShapeWindow(platform::Form& form) { clocks::ShapeWindow(form, clocks::kTessavelShape); }
+void ShapeWindow(platform::Form& form) { clocks::ShapeWindow(form, Variant().shape); }
 
 void SetAlwaysOnTop(platform::Form& form, bool onTop, bool save) {
-    clocks::SetAlwaysOnTop(form, onTop, save, Settings().File(), clocks::ZOrderSaveRule::WhenSave);
+    clocks::SetAlwaysOnTop(form, onTop, save, Settings().File(), Variant().zOrderRule);
 }
 
 void SaveRestoreWindowPosition(platform::Form& form, int mode) {
-    clocks::SaveRestoreWindowPosition(form, mode, Settings().File(), clocks::kTessavelShape.width,
-                                      clocks::kTessavelShape.height);
+    clocks::SaveRestoreWindowPosition(form, mode, Settings().File(), Variant().shape.width,
+                                      Variant().shape.height);
 }
 
 }  // namespace tessavel

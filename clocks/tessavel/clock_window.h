@@ -1,5 +1,5 @@
 #pragma once
-// The shared window routines with the dress-up clock's constants.
+// The shared window routines with the running clock's constants (its ClockVariant).
 
 #include "clocks/common/window_helpers.h"
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/clock_voice.h"
 #include "clocks/tessavel/clock_window.h"
@@ -82,11 +83,12 @@ frmChar::frmChar() : Form(FrmCharDef()) {}
 
 void frmChar::Form_Load() {
     presented_ = false;
-    SetAlwaysOnTop(*this, true, false);
+    // On top without touching the settings file, whichever rule the clock writes ZOrder by.
+    clocks::SetAlwaysOnTop(*this, true, false, Settings().File(), clocks::ZOrderSaveRule::WhenSave);
     ShapeCharacterWindow(*this);
     const int mode = presentation_ == 1 ? 1 : 0;
     SetPicture(picBG[mode].GetPicture());
-    const frmClock& clock = ClockWindow();
+    const platform::Form& clock = *Host().window;
     Move(clock.Left() + 56, clock.Top(), Width(), Height());
     Show();
     if (mode == 0) {
@@ -166,7 +168,7 @@ void frmChar::SpeakAnimation(const std::string& strPlayFile, const platform::For
 }
 
 void ShowCharacterWindow(std::int16_t presentation) {
-    frmChar& window = CharacterWindow();
+    frmChar& window = *Host().character;
     // One window at a time: a firing that comes while the last one waits for its close takes
     // its place.
     if (window.IsLoaded()) window.Unload();

@@ -5,6 +5,7 @@
 #include "clocks/tessavel/alarm.h"
 #include "clocks/tessavel/anime.h"
 #include "clocks/tessavel/clock_display.h"
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/clock_voice.h"
 #include "clocks/tessavel/clock_window.h"
@@ -164,11 +165,11 @@ void frmClock::tmrAlerm_Timer() { CheckAlarm(); }
 void frmClock::tmrTimer_Timer() { CheckCountdown(); }
 
 void ShowPopupMenu() {
-    frmMenu& menu = MenuForm();
+    frmMenu& menu = *Host().menu;
     if (!menu.IsLoaded()) menu.Load();
     menu.Move(platform::Screen::Width(), platform::Screen::Height(), menu.Width(), menu.Height());
     menu.mnuPopUp.SetVisible(true);
-    ClockWindow().PopupMenu(menu.mnuPopUp);
+    Host().window->PopupMenu(menu.mnuPopUp);
 }
 
 }  // namespace tessavel

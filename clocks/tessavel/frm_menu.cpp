@@ -1,5 +1,6 @@
 #include "clocks/tessavel/frm_menu.h"
 
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/clock_voice.h"
 #include "clocks/tessavel/clock_window.h"
@@ -48,10 +49,10 @@ void frmMenu::mnuVoiceTime_Click() { SpeakTime(CurrentHeroine); }
 
 void frmMenu::mnuTopMost_Click() {
     TopMostSetting = !mnuTopMost.Checked();
-    SetAlwaysOnTop(ClockWindow(), TopMostSetting, false);
+    SetAlwaysOnTop(*Host().window, TopMostSetting, false);
     mnuTopMost.SetChecked(TopMostSetting);
 }
 
-void frmMenu::mnuQuit_Click() { ClockWindow().Unload(); }
+void frmMenu::mnuQuit_Click() { Host().window->Unload(); }
 
 }  // namespace tessavel

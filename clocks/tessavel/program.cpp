@@ -1,5 +1,7 @@
 #include "clocks/tessavel/program.h"
 
+#include "clocks/tessavel/anime.h"
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/clock_display.h"
 #include "clocks/tessavel/pictures.h"
@@ -16,6 +18,9 @@ Program::Program() {
     ResetClockState();
     LastSecondDrawn = 0;
     UseClockPictures();
+    SetVariant(kTessavelVariant);
+    Host() = ClockHost{&clock, &clock.tmrAlerm, &clock.tmrTimer, &clock.imgAlarmTimer, &clock.imgAMPM,
+                       &character, &menu, &DrawTimeDigits, &mdlAnime::ScheduleScene};
     mdlClnVoice::SetDoEventsHandler(platform::DoEvents);
     g_program = this;
 }

@@ -1,0 +1,378 @@
+// The bath clock under the headless backend, the virtual clock and the recording sound sink:
+// start-up, digits, buttons, always-on-top rule, indicator, and the stage's scenes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+
+#include "clocks/lumasol/bath.h"
+#include "clocks/lumasol/program.h"
+#include "clocks/tessavel/alarm.h"
+#include "clocks/tessavel/clock_display.h"
+#include "clocks/tessavel/clock_state.h"
+#include "clocks/tessavel/clock_window.h"
+#include "platform/forms/harness.h"
+#include "platform/gfx/raster.h"
+#include "platform/sound/sink.h"
+#include "platform/sound/wav.h"
+#include "platform/store/ini.h"
+#include "platform/time/date.h"
+#include "platform/time/random.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+using namespace lumasol;
+using tessavel::CurrentHeroine;
+using tessavel::HeroineEnabled;
+using tessavel::ScenePlayed;
+
+namespace {
+
+LocalDateTime At(int h, int m, int s, int ms = 0) { return {2026, 12, 14, h, m, s, ms, 2}; }
+
+std::int64_t WallMs(const LocalDateTime& t) {
+    return DaysFromCivil(DateOf(t)) * 86400000LL + t.hour * 3600000LL + t.minute * 60000LL + t.second * 1000LL +
+           t.millisecond;
+}
+
+class BathClockTest : public ::testing::Test {
+protected:
+    explicit BathClockTest(LocalDateTime start = At(9, 0, 0, 500)) : h(start) {
+        folder = fs::path(::testing::TempDir()) / ("lumasol-" + std::to_string(::getpid()) + "-" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "wav");
+        App::SetPath(folder);
+        SetSoundSink(&sink);
+    }
+    ~BathClockTest() override {
+        program.reset();
+        SetSoundSink(nullptr);
+        App::SetPath({});
+        SetPictureSource(nullptr);
+        SetRandomSource({});
+        fs::remove_all(folder);
+    }
+    fs::path Ini() const { return folder / "Lumaro.ini"; }
+    void Write(std::string_view section, std::string_view key, std::string_view value) {
+        WritePrivateProfileString(section, key, value, Ini());
+    }
+    std::string Read(std::string_view section, std::string_view key) {
+        return GetPrivateProfileString(section, key, "<absent>", 256, Ini());
+    }
+    void Voice(int number, std::int64_t ms) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.wav", number);
+        auto bytes = EncodeWav(MakeTone({1, 8000, 16}, 440, ms));
+        std::ofstream(folder / "wav" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void Start() {
+        program = std::make_unique<Program>();
+        h.Do([] { ASSERT_TRUE(Main()); });
+        ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    }
+    void AdvanceTo(const LocalDateTime& t) {
+        h.Advance(WallMs(t) - WallMs(h.Clock().Now()));
+        ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const PlayedSound& s : sink.Played()) names.push_back(fs::path(s.name).filename().string());
+        return names;
+    }
+
+    Harness h;
+    RecordingSink sink;
+    fs::path folder;
+    std::unique_ptr<Program> program;
+};
+
+// ---- Start-up
+
+TEST_F(BathClockTest, WindowAndHeroinesAtLoad) {
+    Write("Setting", "Event", "9");  // stage empty
+    Start();
+    auto s = Harness::State(program->clock);
+    EXPECT_TRUE(s.visible);
+    EXPECT_FALSE(s.inTaskbar);
+    EXPECT_EQ(s.width, 230);
+    EXPECT_EQ(s.height, 170);
+    EXPECT_EQ(s.caption, "ルマソル");
+    ASSERT_TRUE(s.region);
+    EXPECT_FALSE(s.region->Contains(0, 0));
+    EXPECT_TRUE(s.region->Contains(3, 3));
+    EXPECT_FALSE(s.region->Contains(229, 169));
+    // None enabled: all five become true, in the file too.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(HeroineEnabled[i]);
+        EXPECT_EQ(Read("Setting", "Char" + std::to_string(i)), "True");
+    }
+    // The indicator shows its idle picture from the start.
+    EXPECT_FALSE(program->clock.imgAlarmTimer[0].GetPicture().IsNull());
+}
+
+TEST_F(BathClockTest, OneEnabledHeroineStaysTheOnlyOne) {
+    Write("Setting", "Event", "9");
+    for (int i = 0; i < 5; ++i) Write("Setting", "Char" + std::to_string(i), i == 3 ? "True" : "False");
+    Start();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(HeroineEnabled[i], i == 3);
+        EXPECT_EQ(Read("Setting", "Char" + std::to_string(i)), i == 3 ? "True" : "False");
+    }
+    EXPECT_EQ(CurrentHeroine, 3);
+    // The farewell picks her again.
+    mdlAnime::PickCharacter(false);
+    EXPECT_EQ(CurrentHeroine, 3);
+}
+
+TEST_F(BathClockTest, PickCharacterRules) {
+    Write("Setting", "Event", "9");
+    Write("Setting", "Char0", "True");
+    Write("Setting", "Char2", "True");
+    for (int run = 0; run < 20; ++run) {
+        program.reset();
+        Start();
+        EXPECT_EQ(CurrentHeroine, 2) << "the first heroine after start is never heroine 0";
+    }
+    for (int i = 0; i < 30; ++i) {
+        const auto before = CurrentHeroine;
+        mdlAnime::PickCharacter(false);
+        EXPECT_NE(CurrentHeroine, before);
+    }
+    // A change with reset clears the marks; without heroines nothing happens.
+    ScenePlayed = {false, false, true, false, false};
+    mdlAnime::PickCharacter(true);
+    EXPECT_EQ(ScenePlayed, (std::array<bool, 5>{}));
+    HeroineEnabled = {};
+    const auto before = CurrentHeroine;
+    ScenePlayed[1] = true;
+    mdlAnime::PickCharacter(true);
+    EXPECT_EQ(CurrentHeroine, before);
+    EXPECT_TRUE(ScenePlayed[1]);
+}
+
+// ---- Digits: strips in which digit d of each strip is a block of colour (d, 10 d + k, 200),
+// the two colon looks black and white.
+
+TEST_F(BathClockTest, DigitsAndColon) {
+    Write("Setting", "Event", "9");
+    Start();
+    frmClock& f = program->clock;
+    auto fill = [](PictureBox& strip, int cells, int k) {
+        Picture& p = strip.Canvas();
+        for (int d = 0; d < cells; ++d)
+            for (int y = 0; y < 26; ++y)
+                for (int x = 0; x < 20; ++x) p.SetPixel(20 * d + x, y, RGB(d, 10 * d + k, 200));
+    };
+    fill(f.picHour00, 2, 1);
+    fill(f.picHour0, 10, 2);
+    fill(f.picMin00, 6, 3);
+    fill(f.picMin0, 10, 4);
+    f.picKoron[0].Canvas().Fill(kBlack);
+    f.picKoron[1].Canvas().Fill(kWhite);
+    struct Case { int hour, minute, second; int h1, h2, m1, m2; bool odd; };
+    const Case cases[] = {{0, 5, 1, 0, 0, 0, 5, true}, {12, 0, 2, 1, 2, 0, 0, false}, {13, 7, 59, 0, 1, 0, 7, true},
+                          {11, 59, 30, 1, 1, 5, 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour * 100 + c.minute);
+        h.Clock().SetNow(At(c.hour, c.minute, c.second, 0));
+        tessavel::LastSecondDrawn = -1;
+        h.Do([] { tessavel::UpdateClock(); });
+        ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+        const Picture& field = std::as_const(f.picTimr).Canvas();
+        EXPECT_EQ(field.GetPixel(5, 10), RGB(c.h1, 10 * c.h1 + 1, 200));
+        EXPECT_EQ(field.GetPixel(25, 10), RGB(c.h2, 10 * c.h2 + 2, 200));
+        EXPECT_EQ(field.GetPixel(45, 10), c.odd ? kBlack : kWhite);
+        EXPECT_EQ(field.GetPixel(57, 10), RGB(c.m1, 10 * c.m1 + 3, 200));
+        EXPECT_EQ(field.GetPixel(91, 25), RGB(c.m2, 10 * c.m2 + 4, 200));
+        EXPECT_EQ(f.imgAMPM[0].GetPicture(), f.imgAMPM[c.hour <= 11 ? 1 : 2].GetPicture());
+    }
+}
+
+// ---- Buttons and always on top
+
+TEST_F(BathClockTest, ExitButtonTakesOnlyItsUpperRightHalf) {
+    Write("Setting", "Event", "9");
+    Start();
+    // (10, 40) of the button is below its diagonal: the press drags the window.
+    h.PressAt(program->clock, 179 + 10, 40).DragBy(30, 20).ReleaseDrag();
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(Harness::State(program->clock).left, 30);
+    EXPECT_EQ(Harness::State(program->clock).top, 20);
+    // (40, 10) is on the button: pressed look, and the release ends the program after saving.
+    h.PressAt(program->clock, 179 + 40, 10);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(program->clock.picExitButton.GetPicture(), program->clock.picExitButtonBuffer.GetPicture());
+    h.MouseUp(kLeftButton, 40, 10);
+    EXPECT_EQ(h.Run(), Harness::Result::Ended);
+    EXPECT_EQ(Read("Setting", "Left"), "30");
+}
+
+TEST_F(BathClockTest, ZOrderWrittenByTheCallsThatDoNotSave) {
+    Write("Setting", "Event", "9");
+    Write("Setting", "ZOrder", "True");
+    Start();
+    EXPECT_TRUE(Harness::State(program->clock).topMost);
+    EXPECT_EQ(Read("Setting", "ZOrder"), "True");  // load: written back unchanged
+    // The indicator takes the clock out of the band without writing; the settings' Cancel puts
+    // the stored choice back.
+    WritePrivateProfileString("Setting", "ZOrder", std::nullopt, Ini());
+    h.Do([this] {
+        tessavel::SetAlwaysOnTop(program->clock, false, true);
+    });
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_FALSE(Harness::State(program->clock).topMost);
+    EXPECT_EQ(Read("Setting", "ZOrder"), "<absent>");
+    Write("Setting", "ZOrder", "True");
+    h.Click(program->clock.imgAlarmTimer, 0);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_TRUE(Harness::State(program->clock).topMost);
+    EXPECT_EQ(Read("Setting", "ZOrder"), "True");
+    // The popup menu's toggle writes, so it holds for the next start.
+    h.MouseDown(program->clock, kRightButton, 100, 50).ChooseMenu(program->menu.mnuTopMost).MouseUp(kRightButton, 100, 50);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_FALSE(Harness::State(program->clock).topMost);
+    EXPECT_EQ(Read("Setting", "ZOrder"), "False");
+}
+
+TEST_F(BathClockTest, OnceOnlyAlarmLeavesTheIdleIndicatorAndNoZOrder) {
+    Write("Setting", "Event", "9");
+    Write("Alerm", "AMPM", "True");
+    Write("Alerm", "Hour", "09");
+    Write("Alerm", "Minute", "01");
+    Write("Alerm", "Enabled", "1");
+    Start();
+    frmClock& f = program->clock;
+    EXPECT_EQ(f.imgAlarmTimer[0].GetPicture(), f.imgAlarmTimer[2].GetPicture());
+    AdvanceTo(At(9, 1, 30));
+    EXPECT_EQ(Read("Alerm", "Enabled"), "0");
+    EXPECT_EQ(f.imgAlarmTimer[0].GetPicture(), f.imgAlarmTimer[3].GetPicture());
+    // The character window went on top without writing the bath clock's ZOrder.
+    EXPECT_EQ(Read("Setting", "ZOrder"), "False");
+}
+
+// ---- Stage
+
+TEST(BathStageRules, SceneOfMinute) {
+    const int five[] = {0, 1, 2, 3, 4};
+    const int ten[] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4};
+    for (int m = 0; m < 60; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(mdlAnime::SceneOfMinute(0, m), five[m % 5]);
+        EXPECT_EQ(mdlAnime::SceneOfMinute(1, m), ten[m % 10]);
+        const int r = m % 20;
+        EXPECT_EQ(mdlAnime::SceneOfMinute(2, m), r <= 4 ? 0 : r <= 9 ? 1 : r <= 14 ? 2 : r <= 18 ? 3 : 4);
+        EXPECT_EQ(mdlAnime::SceneOfMinute(3, m), m <= 14 ? 0 : m <= 29 ? 1 : m <= 49 ? 2 : m <= 58 ? 3 : 4);
+        EXPECT_EQ(mdlAnime::SceneOfMinute(4, m), -1);
+        EXPECT_EQ(mdlAnime::SceneOfMinute(-1, m), -1);
+    }
+}
+
+class BathPeriodTest : public BathClockTest {
+protected:
+    BathPeriodTest() : BathClockTest(At(8, 59, 58, 0)) {
+        for (int n = 202; n <= 226; ++n) Voice(n, 700);
+    }
+};
+
+// A whole 60-minute period from 9:00: arrival, the three places with their voices started
+// asynchronously once, the farewell spoken to its end, then the next heroine.
+TEST_F(BathPeriodTest, SixtyMinutePeriod) {
+    Write("Setting", "Event", "3");
+    Write("Setting", "Char1", "True");
+    Write("Setting", "Char4", "True");
+    Start();
+    const std::int16_t first = CurrentHeroine;
+    ASSERT_TRUE(first == 1 || first == 4);
+    auto slot = [&](int k, int c) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.wav", 202 + 5 * c + k);
+        return std::string(name);
+    };
+    // 8:59 is scene 4 of the period before: the farewell of the first heroine at start.
+    AdvanceTo(At(9, 0, 1));
+    const std::int16_t second = CurrentHeroine;
+    EXPECT_NE(second, first);
+    ASSERT_GE(Names().size(), 2u);
+    EXPECT_EQ(Names()[0], slot(4, first));
+    EXPECT_EQ(Names()[1], slot(0, second));
+    EXPECT_TRUE(ScenePlayed[0]);
+    sink.Clear();
+
+    AdvanceTo(At(9, 15, 0, 500));
+    EXPECT_TRUE(ScenePlayed[1]);
+    // One run of scene 1 shows pose 1 for a second, then the next run pose 2, and so on.
+    const int pose = mdlAnime::BathPose;
+    EXPECT_TRUE(pose == 1 || pose == 2);
+    AdvanceTo(At(9, 15, 1, 600));
+    EXPECT_EQ(mdlAnime::BathPose, 3 - pose);
+    AdvanceTo(At(9, 15, 30));
+    AdvanceTo(At(9, 30, 30));
+    AdvanceTo(At(9, 50, 30));
+    // Each place's voice starts once, without waiting.
+    const auto played = sink.Played();
+    ASSERT_EQ(played.size(), 3u);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(fs::path(played[k - 1].name).filename(), slot(k, second));
+    EXPECT_TRUE(mdlAnime::BathPose == 3 || mdlAnime::BathPose == 4);
+    // The heroine stands at 117: her frame's pixels changed there, the place of scene 2 was
+    // cleared (the bath again).
+    const Picture& stage = std::as_const(program->clock.picAnimeStage).Canvas();
+    const Picture& bath = std::as_const(program->images.picScreenBuffer).Canvas();
+    int changedAt117 = 0, changedAt76 = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 30; ++x) {
+            changedAt117 += stage.GetPixel(117 + 15 + x, y) != bath.GetPixel(117 + 15 + x, y);
+            changedAt76 += stage.GetPixel(76 + 5 + x, y) != bath.GetPixel(76 + 5 + x, y);
+        }
+    EXPECT_GT(changedAt117, 50);
+    EXPECT_EQ(changedAt76, 0);
+    sink.Clear();
+
+    AdvanceTo(At(9, 59, 30));
+    EXPECT_TRUE(ScenePlayed[4]);
+    ASSERT_EQ(sink.Played().size(), 1u);
+    EXPECT_EQ(fs::path(sink.Played()[0].name).filename(), slot(4, second));
+    EXPECT_NE(CurrentHeroine, second);
+}
+
+// The scene of the current minute at start plays without an arrival; scene 2 first shows
+// frame 0, then the pose switches to 1.
+TEST_F(BathClockTest, SceneTwoAsTheFirstScene) {
+    for (int n = 202; n <= 226; ++n) Voice(n, 700);
+    Write("Setting", "Event", "0");
+    h.Clock().SetNow(At(9, 2, 10));
+    Start();
+    AdvanceTo(At(9, 2, 10, 500));
+    EXPECT_TRUE(ScenePlayed[2]);
+    ASSERT_EQ(sink.Played().size(), 1u);
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d.wav", 202 + 5 * CurrentHeroine + 2);
+    EXPECT_EQ(fs::path(sink.Played()[0].name).filename(), name);
+    EXPECT_EQ(mdlAnime::BathPose, 1);
+    AdvanceTo(At(9, 2, 12));
+    EXPECT_EQ(sink.Played().size(), 1u);
+}
+
+// The alarm's tick runs inside a scene's one-second wait; the clock's own tick meanwhile is dropped.
+TEST_F(BathClockTest, AlarmTickInsideASceneWait) {
+    for (int n = 202; n <= 226; ++n) Voice(n, 700);
+    Write("Setting", "Event", "3");
+    Write("Alerm", "AMPM", "True");
+    Write("Alerm", "Hour", "09");
+    Write("Alerm", "Minute", "16");
+    Write("Alerm", "Enabled", "1");
+    h.Clock().SetNow(At(9, 15, 58));
+    Start();
+    AdvanceTo(At(9, 16, 5));
+    EXPECT_EQ(Read("Alerm", "Enabled"), "0");
+    EXPECT_TRUE(ScenePlayed[1]);
+    // Scene 1's voice once, then the alarm's.
+    const auto names = Names();
+    ASSERT_GE(names.size(), 1u);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n >= "0202.wav" && n <= "0226.wav"; }), 1);
+}
+
+}  // namespace
