@@ -210,7 +210,7 @@ void frmClock::picExitButton_MouseUp(const MouseEvent&) { Unload(); }
 void frmClock::imgAlarmTimer_Click(int index) {
     if (index != 0) return;
     SetAlwaysOnTop(*this, false, true);
-    ShowSettingDialog();
+    tessavel::ShowSettingDialog();
 }
 
 void frmClock::picAnimeStage_Click() {

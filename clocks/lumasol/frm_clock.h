@@ -58,7 +58,4 @@ public:
 // The bath clock's digits: HH, the colon in its odd- or even-second look, MM (no seconds).
 void DrawTimeDigits(std::int16_t hour, std::int16_t minute, std::int16_t second);
 
-// Opens the settings dialog from the indicator.
-void ShowSettingDialog();
-
 }  // namespace lumasol

@@ -14,6 +14,14 @@ namespace lumasol {
 const tessavel::ClockVariant kLumasolVariant{
     kTitle, kIniFileName, clocks::kLumasolShape, clocks::ZOrderSaveRule::WhenNotSave, 3, 1};
 
+const tessavel::SettingVariant kLumasolSetting = {
+    .title = kTitle,
+    .repeatList = {"　５分毎", "１０分毎", "２０分毎", "６０分毎"},
+    .minHeroines = 1,
+    .tooFewHeroines = "登場キャラクターを設定してください。",
+    .cancelRestoresTopMost = true,
+};
+
 namespace {
 Program* g_program = nullptr;
 }
@@ -25,8 +33,8 @@ Program::Program() {
     UseClockPictures();
     tessavel::SetVariant(kLumasolVariant);
     tessavel::Host() = tessavel::ClockHost{&clock,     &clock.tmrAlerm, &clock.tmrTimer, &clock.imgAlarmTimer,
-                                           &clock.imgAMPM, &character,   &menu,           &DrawTimeDigits,
-                                           &mdlAnime::ScheduleScene};
+                                           &clock.imgAMPM, &character,   &menu,           &setting,
+                                           &DrawTimeDigits, &mdlAnime::ScheduleScene, &mdlAnime::PickCharacter};
     mdlClnVoice::SetDoEventsHandler(platform::DoEvents);
     g_program = this;
 }
@@ -43,13 +51,6 @@ bool Main() {
     ImageBuffer().Load();
     ClockWindow().Show();
     return true;
-}
-
-void ShowSettingDialog() {
-    // Until the settings dialog opens here, the clock takes the stored always-on-top choice again,
-    // as the dialog's Cancel does.
-    tessavel::SetAlwaysOnTop(ClockWindow(), platform::ToBoolean(tessavel::GetIniValue("Setting", "ZOrder", "False")),
-                             true);
 }
 
 }  // namespace lumasol

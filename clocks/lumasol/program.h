@@ -7,6 +7,7 @@
 #include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/frm_char.h"
 #include "clocks/tessavel/frm_menu.h"
+#include "clocks/tessavel/frm_setting.h"
 
 namespace lumasol {
 
@@ -17,6 +18,8 @@ inline constexpr const char* kIniFileName = "Lumaro.ini";
 // with the cut corners, ZOrder written by the calls that do not save, the idle indicator
 // picture (element 3), and one enabled heroine enough.
 extern const tessavel::ClockVariant kLumasolVariant;
+// The settings dialog's differences: the 5/10/20/60-minute periods and one heroine enough.
+extern const tessavel::SettingVariant kLumasolSetting;
 
 // Holds the program's forms for its lifetime (a test makes one per run).
 class Program {
@@ -30,6 +33,7 @@ public:
     frmImageBuffer images;
     tessavel::frmMenu menu;
     tessavel::frmChar character;
+    tessavel::frmSetting setting{kLumasolSetting};
 };
 
 frmClock& ClockWindow();

@@ -101,9 +101,9 @@ void CheckCountdown() {
 }
 
 void ShowSettingDialog() {
-    frmSetting& dialog = SettingDialog();
+    frmSetting& dialog = *Host().setting;
     if (dialog.IsLoaded()) return;  // already open
-    dialog.Show(platform::ShowMode::Modal, &ClockWindow());
+    dialog.Show(platform::ShowMode::Modal, Host().window);
 }
 
 }  // namespace tessavel

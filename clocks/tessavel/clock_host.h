@@ -14,6 +14,7 @@ namespace tessavel {
 
 class frmChar;
 class frmMenu;
+class frmSetting;
 
 // The constants in which the clocks differ.
 struct ClockVariant {
@@ -37,8 +38,10 @@ struct ClockHost {
     platform::ControlArray<platform::Image>* imgAMPM = nullptr;
     frmChar* character = nullptr;
     frmMenu* menu = nullptr;
+    frmSetting* setting = nullptr;
     void (*drawTimeDigits)(std::int16_t hour, std::int16_t minute, std::int16_t second) = nullptr;
     void (*scheduleScene)() = nullptr;
+    void (*pickCharacter)(bool reset) = nullptr;
 };
 
 // The running clock's variant (the dress-up clock's until another is set) and host.

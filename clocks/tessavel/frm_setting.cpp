@@ -5,6 +5,7 @@
 
 #include "clocks/tessavel/anime.h"
 #include "clocks/tessavel/clock_display.h"
+#include "clocks/tessavel/clock_host.h"
 #include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/clock_window.h"
 #include "clocks/tessavel/program.h"
@@ -295,9 +296,9 @@ void frmSetting::cmdOK_Click() {
         HeroineEnabled[i] = chkChar[i].Value() == 1;
         PutIniValue("Setting", "Char" + std::to_string(i), BoolText(HeroineEnabled[i]));
     }
-    PickCharacter(true);
+    ClockHost& host = Host();
+    host.pickCharacter(true);
 
-    frmClock& clock = ClockWindow();
     const bool alarm = chkAlerm.Value() == 1;
     if (alarm) {
         CharacterWindowMode = 0;
@@ -306,7 +307,7 @@ void frmSetting::cmdOK_Click() {
             const std::string hourText = TwoDigits(DigitsValue(txtHour.Text()).value_or(0));
             PutIniValue("Alerm", "Hour", hourText);
             AlarmHour = hourText;
-            clock.imgAlarmTimer[0].SetPicture(clock.imgAlarmTimer[2].GetPicture());
+            (*host.imgAlarmTimer)[0].SetPicture((*host.imgAlarmTimer)[2].GetPicture());
         } else if (hour) {
             MsgBox(kSetMinute, platform::kInformation, variant_.title);
             return;
@@ -326,8 +327,8 @@ void frmSetting::cmdOK_Click() {
         const long minutes = DigitsValue(txtTimer.Text()).value_or(0);
         if (minutes > 0) {
             TimerDeadline = clocks::DeadlineAfter(std::int64_t(minutes) * 60000);
-            clock.tmrTimer.SetEnabled(true);
-            clock.imgAlarmTimer[0].SetPicture(clock.imgAlarmTimer[1].GetPicture());
+            host.tmrTimer->SetEnabled(true);
+            (*host.imgAlarmTimer)[0].SetPicture((*host.imgAlarmTimer)[1].GetPicture());
         }
     }
 
@@ -338,20 +339,22 @@ void frmSetting::cmdOK_Click() {
     AlarmMinute = TwoDigits(DigitsValue(TxtMinute.Text()).value_or(0));
     PutIniValue("Alerm", "Minute", AlarmMinute);
     AlarmArmed = alarm ? "1" : "0";
-    clock.tmrAlerm.SetEnabled(AlarmArmed == "1");
+    host.tmrAlerm->SetEnabled(AlarmArmed == "1");
     AlarmLastDay.clear();
     AlarmEveryDay = optEve[1].Value();
     PutIniValue("Alerm", "Eve", BoolText(AlarmEveryDay));
     const bool onTop = chkTopMost.Value() == 1;
     PutIniValue("Setting", "ZOrder", BoolText(onTop));
-    SetAlwaysOnTop(clock, onTop, false);
+    SetAlwaysOnTop(*host.window, onTop, false);
     Unload();
 }
 
 void frmSetting::cmdCancel_Click() {
     if (variant_.cancelRestoresTopMost) {
         TopMostSetting = platform::ToBoolean(GetIniValue("Setting", "ZOrder", "False"));
-        SetAlwaysOnTop(ClockWindow(), TopMostSetting, false);
+        // Back in its band without writing the file, whichever rule the clock writes ZOrder by.
+        clocks::SetAlwaysOnTop(*Host().window, TopMostSetting, false, Settings().File(),
+                               clocks::ZOrderSaveRule::WhenSave);
     }
     Unload();
 }

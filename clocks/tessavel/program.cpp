@@ -20,7 +20,8 @@ Program::Program() {
     UseClockPictures();
     SetVariant(kTessavelVariant);
     Host() = ClockHost{&clock, &clock.tmrAlerm, &clock.tmrTimer, &clock.imgAlarmTimer, &clock.imgAMPM,
-                       &character, &menu, &DrawTimeDigits, &mdlAnime::ScheduleScene};
+                       &character, &menu, &setting, &DrawTimeDigits, &mdlAnime::ScheduleScene,
+                       &mdlAnime::PickCharacter};
     mdlClnVoice::SetDoEventsHandler(platform::DoEvents);
     g_program = this;
 }

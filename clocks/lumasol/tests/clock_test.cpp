@@ -226,11 +226,31 @@ TEST_F(BathClockTest, ZOrderWrittenByTheCallsThatDoNotSave) {
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_FALSE(Harness::State(program->clock).topMost);
     EXPECT_EQ(Read("Setting", "ZOrder"), "<absent>");
+    // The indicator opens the settings; Cancel puts the stored choice back without writing.
     Write("Setting", "ZOrder", "True");
     h.Click(program->clock.imgAlarmTimer, 0);
+    h.Do([this] { EXPECT_FALSE(Harness::State(program->clock).topMost); });
+    h.Click(program->setting.cmdCancel);
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_FALSE(program->setting.IsLoaded());
     EXPECT_TRUE(Harness::State(program->clock).topMost);
-    EXPECT_EQ(Read("Setting", "ZOrder"), "True");
+    WritePrivateProfileString("Setting", "ZOrder", std::nullopt, Ini());
+    h.Click(program->clock.imgAlarmTimer, 0).Click(program->setting.cmdCancel);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_FALSE(Harness::State(program->clock).topMost);
+    EXPECT_EQ(Read("Setting", "ZOrder"), "<absent>");
+    // OK writes the dialog's choice.
+    h.Click(program->clock.imgAlarmTimer, 0).Click(program->setting.chkTopMost);
+    h.Do([this] { program->setting.txtTimer.TextFromUser("5", 1); }).Click(program->setting.cmdOK);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_FALSE(program->setting.IsLoaded());
+    const bool onTop = Harness::State(program->clock).topMost;
+    EXPECT_EQ(Read("Setting", "ZOrder"), onTop ? "True" : "False");
+    Write("Setting", "ZOrder", "True");
+    h.Do([this] {
+        tessavel::TopMostSetting = true;
+        tessavel::SetAlwaysOnTop(program->clock, true, false);
+    });
     // The popup menu's toggle writes, so it holds for the next start.
     h.MouseDown(program->clock, kRightButton, 100, 50).ChooseMenu(program->menu.mnuTopMost).MouseUp(kRightButton, 100, 50);
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
@@ -252,6 +272,35 @@ TEST_F(BathClockTest, OnceOnlyAlarmLeavesTheIdleIndicatorAndNoZOrder) {
     EXPECT_EQ(f.imgAlarmTimer[0].GetPicture(), f.imgAlarmTimer[3].GetPicture());
     // The character window went on top without writing the bath clock's ZOrder.
     EXPECT_EQ(Read("Setting", "ZOrder"), "False");
+}
+
+// The dialog's period list is the bath clock's, index for index, and one ticked heroine is
+// enough; with none OK refuses with the bath clock's message and keeps the dialog open.
+TEST_F(BathClockTest, SettingDialogPeriodsAndOneHeroine) {
+    Write("Setting", "Event", "2");
+    Start();
+    tessavel::frmSetting& d = program->setting;
+    h.Click(program->clock.imgAlarmTimer, 0);
+    h.Do([&] {
+        ASSERT_EQ(d.cmbCharTime.ListCount(), 4);
+        EXPECT_EQ(d.cmbCharTime.List(0), "　５分毎");
+        EXPECT_EQ(d.cmbCharTime.List(3), "６０分毎");
+        EXPECT_EQ(d.cmbCharTime.Text(), "２０分毎");
+    });
+    for (int i = 0; i < 5; ++i) h.Click(d.chkChar, i);  // all five were ticked: none now
+    h.Click(d.cmdOK).AnswerMsgBox(MsgBoxResult::OK);
+    h.Do([&] { EXPECT_TRUE(d.IsLoaded()); });
+    h.Click(d.chkChar, 4).ChooseItem(d.cmbCharTime, 0);
+    h.Do([&] { d.txtTimer.TextFromUser("5", 1); }).Click(d.cmdOK);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    ASSERT_FALSE(h.MessageBoxes().empty());
+    EXPECT_EQ(h.MessageBoxes()[0].prompt, "登場キャラクターを設定してください。");
+    EXPECT_EQ(h.MessageBoxes()[0].title, "ポムリカ");
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(Read("Setting", "Event"), "0");
+    EXPECT_EQ(tessavel::RepeatIndex, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(HeroineEnabled[i], i == 4);
+    EXPECT_EQ(CurrentHeroine, 4);
 }
 
 // ---- Stage
