@@ -303,6 +303,22 @@ TEST_F(BathClockTest, SettingDialogPeriodsAndOneHeroine) {
     EXPECT_EQ(CurrentHeroine, 4);
 }
 
+TEST_F(BathClockTest, CountdownEndLeavesTheIdleIndicator) {
+    Write("Setting", "Event", "9");
+    Start();
+    frmClock& f = program->clock;
+    h.Do([&] {
+        tessavel::TimerDeadline = clocks::DeadlineAfter(15000);
+        f.tmrTimer.SetEnabled(true);
+        f.imgAlarmTimer[0].SetPicture(f.imgAlarmTimer[1].GetPicture());
+    });
+    h.Advance(20000);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_FALSE(f.tmrTimer.Enabled());
+    EXPECT_EQ(f.imgAlarmTimer[0].GetPicture(), f.imgAlarmTimer[3].GetPicture());
+    EXPECT_FALSE(f.imgAlarmTimer[0].GetPicture().IsNull());
+}
+
 // ---- Stage
 
 TEST(BathStageRules, SceneOfMinute) {
@@ -320,11 +336,37 @@ TEST(BathStageRules, SceneOfMinute) {
     }
 }
 
+// Passes everything to the harness's virtual clock and keeps every Sleep with its start.
+class SleepRecorder final : public Clock {
+public:
+    explicit SleepRecorder(VirtualClock& v) : v_(v) { SetCurrentClock(this); }
+    ~SleepRecorder() override { SetCurrentClock(&v_); }
+    std::int64_t MonotonicMs() const override { return v_.MonotonicMs(); }
+    std::uint32_t TickCount() const override { return v_.TickCount(); }
+    LocalDateTime Now() const override { return v_.Now(); }
+    void Sleep(std::int64_t ms) override {
+        sleeps.push_back({v_.MonotonicMs(), ms});
+        v_.Sleep(ms);
+    }
+    struct Pause { std::int64_t at, ms; };
+    std::vector<Pause> sleeps;
+
+private:
+    VirtualClock& v_;
+};
+
 class BathPeriodTest : public BathClockTest {
 protected:
     BathPeriodTest() : BathClockTest(At(8, 59, 58, 0)) {
         for (int n = 202; n <= 226; ++n) Voice(n, 700);
     }
+    // The first sleep that starts at or after t.
+    SleepRecorder::Pause FirstSleepFrom(std::int64_t t) const {
+        for (const auto& p : recorder.sleeps)
+            if (p.at >= t) return p;
+        return {-1, -1};
+    }
+    SleepRecorder recorder{h.Clock()};
 };
 
 // A whole 60-minute period from 9:00: arrival, the three places with their voices started
@@ -349,6 +391,15 @@ TEST_F(BathPeriodTest, SixtyMinutePeriod) {
     EXPECT_EQ(Names()[0], slot(4, first));
     EXPECT_EQ(Names()[1], slot(0, second));
     EXPECT_TRUE(ScenePlayed[0]);
+    // The farewell's voice is waited for: the second's pause starts when it has ended; the
+    // arrival's voice comes after the 18 steps of 50 ms, not waited for.
+    const auto farewell = sink.Played()[0];
+    EXPECT_EQ(FirstSleepFrom(farewell.startMs).ms, 700);  // the simple sound call waits on the clock
+    EXPECT_EQ(FirstSleepFrom(farewell.startMs + 1).at, farewell.startMs + 700);
+    EXPECT_EQ(FirstSleepFrom(farewell.startMs + 1).ms, 1000);
+    int steps = 0;
+    for (const auto& p : recorder.sleeps) steps += p.ms == 50;
+    EXPECT_EQ(steps, 21 + 18);
     sink.Clear();
 
     AdvanceTo(At(9, 15, 0, 500));
@@ -364,7 +415,12 @@ TEST_F(BathPeriodTest, SixtyMinutePeriod) {
     // Each place's voice starts once, without waiting.
     const auto played = sink.Played();
     ASSERT_EQ(played.size(), 3u);
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(fs::path(played[k - 1].name).filename(), slot(k, second));
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(fs::path(played[k - 1].name).filename(), slot(k, second));
+        // Started without waiting: the scene's one-second wait begins at once.
+        EXPECT_EQ(FirstSleepFrom(played[k - 1].startMs).at, played[k - 1].startMs);
+        EXPECT_EQ(FirstSleepFrom(played[k - 1].startMs).ms, 100);
+    }
     EXPECT_TRUE(mdlAnime::BathPose == 3 || mdlAnime::BathPose == 4);
     // The heroine stands at 117: her frame's pixels changed there, the place of scene 2 was
     // cleared (the bath again).
