@@ -160,4 +160,59 @@ TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
     EXPECT_EQ(clock.WaitExit(5s), 0);
 }
 
+// The settings dialog on the real display: typed into with the keyboard, closed with OK. A
+// countdown of one minute brings the character window about a minute later (here its voice is
+// missing, so the window comes at once where the voice would start, ten seconds before the end).
+TEST_F(ClockDesktopTest, SettingDialogStartsACountdown) {
+    ClockProcess clock(exe);
+    ASSERT_FALSE(FindWindow().empty());
+    std::this_thread::sleep_for(500ms);
+    Shell("xdotool mousemove 250 97 mousedown 1 sleep 0.2 mouseup 1");  // the settings button
+    std::string dialog;
+    for (int i = 0; i < 100 && dialog.empty(); ++i) {
+        dialog = Shell("xdotool search --onlyvisible --name '^設定$' 2>/dev/null | head -n 1");
+        if (dialog.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(dialog.empty()) << "the settings dialog did not appear";
+    dialog = dialog.substr(0, dialog.find('\n'));
+    std::this_thread::sleep_for(300ms);
+    // The client area's place on the screen, as the X server has it (under a frame of the
+    // window manager xdotool's figure is off by the frame).
+    testing_support::WindowGeometry g;
+    std::istringstream info(Shell("xwininfo -id " + dialog));
+    for (std::string line; std::getline(info, line);) {
+        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
+        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
+        std::sscanf(line.c_str(), " Width: %d", &g.width);
+        std::sscanf(line.c_str(), " Height: %d", &g.height);
+    }
+    EXPECT_EQ(g.width, 343);
+    EXPECT_EQ(g.height, 285);
+
+    // The countdown box (fresh settings: countdown mode): select its "0", type 1, press OK.
+    char keys[256];
+    std::snprintf(keys, sizeof keys, "xdotool mousemove %d %d click 1 sleep 0.2 key ctrl+a sleep 0.1 type 1",
+                  g.x + 229 + 13 + 16, g.y + 4 + 19 + 10);
+    Shell(keys);
+    std::this_thread::sleep_for(300ms);
+    std::snprintf(keys, sizeof keys, "xdotool mousemove %d %d click 1", g.x + 249 + 44, g.y + 65 + 11);
+    Shell(keys);
+    const auto ok = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^設定$' 2>/dev/null").empty()) << "OK closes it";
+    EXPECT_NE(Ini().find("Enabled=0"), std::string::npos) << Ini();
+
+    std::string character;
+    while (character.empty() && std::chrono::steady_clock::now() - ok < 75s) {
+        character = Shell("xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1");
+        if (character.empty()) std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_FALSE(character.empty()) << "the character window did not appear";
+    const auto after = std::chrono::steady_clock::now() - ok;
+    EXPECT_GE(after, 45s);
+    EXPECT_LE(after, 65s);
+    clock.Signal(SIGTERM);
+    EXPECT_EQ(clock.WaitExit(5s), 0);
+}
+
 }  // namespace
