@@ -228,7 +228,7 @@ TEST_F(BathClockTest, ZOrderWrittenByTheCallsThatDoNotSave) {
     EXPECT_EQ(Read("Setting", "ZOrder"), "<absent>");
     // The indicator opens the settings; Cancel puts the stored choice back without writing.
     Write("Setting", "ZOrder", "True");
-    h.Click(program->clock.imgAlarmTimer, 0);
+    h.PressAt(program->clock, 25, 23).MouseUp(kLeftButton, 11, 11);
     h.Do([this] { EXPECT_FALSE(Harness::State(program->clock).topMost); });
     h.Click(program->setting.cmdCancel);
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
