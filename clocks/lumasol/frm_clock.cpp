@@ -153,30 +153,9 @@ frmClock::frmClock() : Form(ClockDef()) {
 void frmClock::Form_Load() {
     TimerDeadline = clocks::kNoDeadline;
 
-    AlarmAmPm = GetIniValue("Alerm", "AMPM", "True");
-    AlarmHour = GetIniValue("Alerm", "Hour", "12");
-    AlarmMinute = GetIniValue("Alerm", "Minute", "0");
-    AlarmArmed = GetIniValue("Alerm", "Enabled", "0");
-    AlarmEveryDay = platform::ToBoolean(GetIniValue("Alerm", "Eve", "False"));
-    if (AlarmArmed == "1") {
-        tmrAlerm.SetEnabled(true);
-        imgAlarmTimer[0].SetPicture(imgAlarmTimer[2].GetPicture());
-    }
+    ReadAlarmSettings();
 
-    // Text that is no number counts as the default period.
-    RepeatIndex = ToInteger(GetIniValue("Setting", "Event", "3")).value_or(3);
-
-    int count = 0;
-    for (int i = 0; i < kHeroineCount; ++i) {
-        HeroineEnabled[i] = platform::ToBoolean(GetIniValue("Setting", "Char" + std::to_string(i), "False"));
-        if (HeroineEnabled[i]) ++count;
-    }
-    if (count < Variant().minHeroines) {
-        for (int i = 0; i < kHeroineCount; ++i) {
-            PutIniValue("Setting", "Char" + std::to_string(i), "True");
-            HeroineEnabled[i] = true;
-        }
-    }
+    ReadStageSettings();
 
     mdlAnime::PickCharacter(false);
     ShapeWindow(*this);

@@ -63,6 +63,19 @@ bool IsAlarmDue(const platform::LocalDateTime& now) {
     return TodayText(now) != AlarmLastDay;
 }
 
+void ReadAlarmSettings() {
+    AlarmAmPm = GetIniValue("Alerm", "AMPM", "True");
+    AlarmHour = GetIniValue("Alerm", "Hour", "12");
+    AlarmMinute = GetIniValue("Alerm", "Minute", "0");
+    AlarmArmed = GetIniValue("Alerm", "Enabled", "0");
+    AlarmEveryDay = platform::ToBoolean(GetIniValue("Alerm", "Eve", "False"));
+    if (AlarmArmed == "1") {
+        ClockHost& host = Host();
+        host.tmrAlerm->SetEnabled(true);
+        (*host.imgAlarmTimer)[0].SetPicture((*host.imgAlarmTimer)[2].GetPicture());
+    }
+}
+
 void CheckAlarm() {
     if (AlarmArmed != "1") return;
     if (!IsAlarmDue(platform::Now())) return;

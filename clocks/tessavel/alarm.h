@@ -14,6 +14,10 @@ int AlarmTargetHour(const std::string& amPm, const std::string& hour);
 // Whether the alarm is due at this moment, from the module state.
 bool IsAlarmDue(const platform::LocalDateTime& now);
 
+// Reads the stored alarm from [Alerm]; an armed one switches tmrAlerm on and shows the alarm
+// indicator.
+void ReadAlarmSettings();
+
 void CheckAlarm();       // tmrAlerm, every 200 ms
 void CheckCountdown();   // tmrTimer, every 200 ms
 // Shows frmSetting modal; it puts the clock's always-on-top state back when it closes.

@@ -36,6 +36,23 @@ const ClockVariant& Variant() { return *g_variant; }
 void SetVariant(const ClockVariant& variant) { g_variant = &variant; }
 ClockHost& Host() { return g_host; }
 
+void ReadStageSettings() {
+    // Text that is no number counts as the default period.
+    RepeatIndex = ToInteger(GetIniValue("Setting", "Event", "3")).value_or(3);
+
+    int count = 0;
+    for (int i = 0; i < kHeroineCount; ++i) {
+        HeroineEnabled[i] = platform::ToBoolean(GetIniValue("Setting", "Char" + std::to_string(i), "False"));
+        if (HeroineEnabled[i]) ++count;
+    }
+    if (count < Variant().minHeroines) {
+        for (int i = 0; i < kHeroineCount; ++i) {
+            PutIniValue("Setting", "Char" + std::to_string(i), "True");
+            HeroineEnabled[i] = true;
+        }
+    }
+}
+
 const clocks::IniSettingsStore& Settings() {
     static std::string name;
     static std::optional<clocks::IniSettingsStore> store;

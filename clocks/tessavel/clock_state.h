@@ -45,6 +45,10 @@ inline clocks::TickDeadline TimerDeadline = clocks::kNoDeadline;
 inline std::int16_t AlarmHeroine = 0;
 inline std::int16_t CharacterWindowMode = 0;
 
+// Reads the scene period and the enabled heroines from [Setting]. With fewer enabled than the
+// clock's variant needs, all five become enabled, in the file too.
+void ReadStageSettings();
+
 // Back to the values before the main window's load (a fresh process).
 void ResetClockState();
 
