@@ -114,12 +114,19 @@ void StandardControl::ApplyPalette() {
     const bool field = kind_ == ControlKind::TextBox || kind_ == ControlKind::ComboBox;
     const QColor face = QC(FaceColor());
     p.setColor(QPalette::Window, face);
+    // Text takes the control's colour while it is enabled and the system's grey when disabled.
+    const QColor grey(128, 128, 128);
+    auto setText = [&](QPalette::ColorRole role) {
+        p.setColor(QPalette::Active, role, QC(foreColor_));
+        p.setColor(QPalette::Inactive, role, QC(foreColor_));
+        p.setColor(QPalette::Disabled, role, grey);
+    };
     if (field) {
         p.setColor(QPalette::Base, QC(backColor_));
-        p.setColor(QPalette::Text, QC(foreColor_));
+        setText(QPalette::Text);
     } else if (kind_ != ControlKind::VScrollBar) {
-        p.setColor(QPalette::WindowText, QC(foreColor_));
-        p.setColor(QPalette::ButtonText, QC(foreColor_));
+        setText(QPalette::WindowText);
+        setText(QPalette::ButtonText);
         // Check and option boxes fill their background with the Button role.
         if (kind_ != ControlKind::CommandButton || ownBack_) p.setColor(QPalette::Button, face);
     }
