@@ -1,3 +1,4 @@
+#include "clocks/common/control_defs.h"
 #include "clocks/lumasol/frm_clock.h"
 
 #include <string>
@@ -18,45 +19,14 @@
 namespace lumasol {
 
 using platform::ControlDef;
+using clocks::ImageDef;
+using clocks::PictureBoxDef;
+using clocks::TimerDef;
 using platform::ControlKind;
 using platform::MouseEvent;
 using namespace tessavel;  // the module state and routines shared with the dress-up clock
 
 namespace {
-
-ControlDef Img(const char* name, int index, int l, int t, int w, int h, const char* picture, bool visible) {
-    ControlDef d;
-    d.name = name;
-    d.index = index;
-    d.kind = ControlKind::Image;
-    d.left = l, d.top = t, d.width = w, d.height = h;
-    d.picture = picture ? picture : "";
-    d.visible = visible;
-    return d;
-}
-
-ControlDef Pic(const char* name, int index, int l, int t, int w, int h, const char* picture, bool visible,
-               bool autoRedraw = false) {
-    ControlDef d;
-    d.name = name;
-    d.index = index;
-    d.kind = ControlKind::PictureBox;
-    d.left = l, d.top = t, d.width = w, d.height = h;
-    d.picture = picture ? picture : "";
-    d.visible = visible;
-    d.autoRedraw = autoRedraw;
-    d.backColor = {0, 0, 0};
-    return d;
-}
-
-ControlDef Tmr(const char* name, int interval, bool enabled) {
-    ControlDef d;
-    d.name = name;
-    d.kind = ControlKind::Timer;
-    d.interval = interval;
-    d.enabled = enabled;
-    return d;
-}
 
 // The strips of digits lie outside the window's outline, where they are never seen.
 constexpr int kOutside = 300;
@@ -72,29 +42,29 @@ platform::FormDef MakeClockDef() {
     f.autoRedraw = true;
     f.keyPreview = true;
     f.controls = {
-        Img("imgAlarmTimer", 0, 14, 12, 22, 22, ClockPicture("frmClock.imgAlarmTimer#0"), true),
-        Img("imgAlarmTimer", 1, 0, 0, 22, 22, ClockPicture("frmClock.imgAlarmTimer#1"), false),
-        Img("imgAlarmTimer", 2, 0, 0, 22, 22, ClockPicture("frmClock.imgAlarmTimer#2"), false),
-        Img("imgAlarmTimer", 3, 0, 0, 22, 22, ClockPicture("frmClock.imgAlarmTimer#3"), false),
-        Img("imgAMPM", 0, 36, 12, 31, 26, nullptr, true),
-        Img("imgAMPM", 1, 0, 0, 31, 26, ClockPicture("frmClock.imgAMPM#1"), false),
-        Img("imgAMPM", 2, 0, 0, 31, 26, ClockPicture("frmClock.imgAMPM#2"), false),
-        Pic("picTimr", -1, 67, 12, 92, 26, ClockPicture("frmClock.picTimr"), true, true),
-        Pic("picHour00", -1, kOutside, 0, 40, 26, ClockPicture("frmClock.picHour00"), true),
-        Pic("picHour0", -1, kOutside, 30, 200, 26, ClockPicture("frmClock.picHour0"), true),
-        Pic("picMin00", -1, kOutside, 60, 120, 26, ClockPicture("frmClock.picMin00"), true),
-        Pic("picMin0", -1, kOutside, 90, 200, 26, ClockPicture("frmClock.picMin0"), true),
-        Pic("picKoron", 0, 0, 0, 12, 26, ClockPicture("frmClock.picKoron#0"), false),
-        Pic("picKoron", 1, 0, 0, 12, 26, ClockPicture("frmClock.picKoron#1"), false),
-        Pic("picExitButton", -1, 179, 0, 52, 52, ClockPicture("frmClock.picExitButton"), true),
-        Pic("picExitButtonBuffer", -1, 0, 0, 52, 52, ClockPicture("frmClock.picExitButtonBuffer"), false),
-        Pic("picAnimeStage", -1, 9, 59, 212, 100, ClockPicture("frmClock.picAnimeStage"), true),
-        Pic("picTimer", -1, 476, 228, 135, 137, nullptr, true, true),
-        Tmr("tmrClock", 100, true),
-        Tmr("tmrAlerm", 200, false),
-        Tmr("tmrTimer", 200, false),
-        Tmr("tmrAnime", 5000, false),
-        Tmr("tmrAlermBrink", 1000, false),
+        ImageDef("imgAlarmTimer", 0, 14, 12, 22, 22, ClockPicture("frmClock.imgAlarmTimer#0"), true),
+        ImageDef("imgAlarmTimer", 1, 0, 0, 22, 22, ClockPicture("frmClock.imgAlarmTimer#1"), false),
+        ImageDef("imgAlarmTimer", 2, 0, 0, 22, 22, ClockPicture("frmClock.imgAlarmTimer#2"), false),
+        ImageDef("imgAlarmTimer", 3, 0, 0, 22, 22, ClockPicture("frmClock.imgAlarmTimer#3"), false),
+        ImageDef("imgAMPM", 0, 36, 12, 31, 26, nullptr, true),
+        ImageDef("imgAMPM", 1, 0, 0, 31, 26, ClockPicture("frmClock.imgAMPM#1"), false),
+        ImageDef("imgAMPM", 2, 0, 0, 31, 26, ClockPicture("frmClock.imgAMPM#2"), false),
+        PictureBoxDef("picTimr", -1, 67, 12, 92, 26, ClockPicture("frmClock.picTimr"), true, true),
+        PictureBoxDef("picHour00", -1, kOutside, 0, 40, 26, ClockPicture("frmClock.picHour00"), true),
+        PictureBoxDef("picHour0", -1, kOutside, 30, 200, 26, ClockPicture("frmClock.picHour0"), true),
+        PictureBoxDef("picMin00", -1, kOutside, 60, 120, 26, ClockPicture("frmClock.picMin00"), true),
+        PictureBoxDef("picMin0", -1, kOutside, 90, 200, 26, ClockPicture("frmClock.picMin0"), true),
+        PictureBoxDef("picKoron", 0, 0, 0, 12, 26, ClockPicture("frmClock.picKoron#0"), false),
+        PictureBoxDef("picKoron", 1, 0, 0, 12, 26, ClockPicture("frmClock.picKoron#1"), false),
+        PictureBoxDef("picExitButton", -1, 179, 0, 52, 52, ClockPicture("frmClock.picExitButton"), true),
+        PictureBoxDef("picExitButtonBuffer", -1, 0, 0, 52, 52, ClockPicture("frmClock.picExitButtonBuffer"), false),
+        PictureBoxDef("picAnimeStage", -1, 9, 59, 212, 100, ClockPicture("frmClock.picAnimeStage"), true),
+        PictureBoxDef("picTimer", -1, 476, 228, 135, 137, nullptr, true, true),
+        TimerDef("tmrClock", 100, true),
+        TimerDef("tmrAlerm", 200, false),
+        TimerDef("tmrTimer", 200, false),
+        TimerDef("tmrAnime", 5000, false),
+        TimerDef("tmrAlermBrink", 1000, false),
     };
     return f;
 }
@@ -112,8 +82,8 @@ platform::FormDef MakeImageBufferDef() {
     f.width = 400;
     f.height = 300;
     f.controls = {
-        Pic("picScreenBuffer", -1, 0, 0, 212, 100, ClockPicture("frmImageBuffer.picScreenBuffer"), false),
-        Pic("picOffScreen", -1, 0, 0, 64 + 60, 100, nullptr, false),
+        PictureBoxDef("picScreenBuffer", -1, 0, 0, 212, 100, ClockPicture("frmImageBuffer.picScreenBuffer"), false),
+        PictureBoxDef("picOffScreen", -1, 0, 0, 64 + 60, 100, nullptr, false),
     };
     static constexpr const char* kChar[] = {"frmImageBuffer.picChar#0", "frmImageBuffer.picChar#1",
                                            "frmImageBuffer.picChar#2", "frmImageBuffer.picChar#3",
@@ -122,9 +92,9 @@ platform::FormDef MakeImageBufferDef() {
                                            "frmImageBuffer.picCharMask#2", "frmImageBuffer.picCharMask#3",
                                            "frmImageBuffer.picCharMask#4"};
     static_assert(ClockPicture("frmImageBuffer.picChar#4") && ClockPicture("frmImageBuffer.picCharMask#4"));
-    for (int c = 0; c < kHeroineCount; ++c) f.controls.push_back(Pic("picChar", c, 0, 0, 360, 100, kChar[c], false));
+    for (int c = 0; c < kHeroineCount; ++c) f.controls.push_back(PictureBoxDef("picChar", c, 0, 0, 360, 100, kChar[c], false));
     for (int c = 0; c < kHeroineCount; ++c)
-        f.controls.push_back(Pic("picCharMask", c, 0, 0, 360, 100, kMask[c], false));
+        f.controls.push_back(PictureBoxDef("picCharMask", c, 0, 0, 360, 100, kMask[c], false));
     return f;
 }
 
