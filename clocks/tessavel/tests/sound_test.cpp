@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "clocks/tessavel/clock_voice.h"
+#include "testing/sound_capture.h"
 #include "platform/sound/sink.h"
 #include "platform/sound/wav.h"
 #include "platform/time/clock.h"
@@ -28,80 +29,8 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRecordRate = 8000;
-
-// Records the monitor source as 16-bit mono at 8 kHz while it lives.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const std::string& source) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 1);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            const std::string rate = "--rate=" + std::to_string(kRecordRate);
-            ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le", rate.c_str(),
-                     "--channels=1", "--latency-msec=10", (char*)nullptr);
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        fd_ = fds[0];
-        reader_ = std::thread([this] {
-            std::array<char, 4096> buf;
-            for (;;) {
-                const ssize_t n = ::read(fd_, buf.data(), buf.size());
-                if (n <= 0) break;
-                std::lock_guard lock(mutex_);
-                bytes_.insert(bytes_.end(), buf.begin(), buf.begin() + n);
-            }
-        });
-        const auto until = Steady::now() + 3s;
-        while (BytesSoFar() == 0 && Steady::now() < until) std::this_thread::sleep_for(10ms);
-        std::this_thread::sleep_for(100ms);
-    }
-    ~MonitorRecorder() { Stop(); }
-
-    std::vector<std::int16_t> Stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-        if (reader_.joinable()) reader_.join();
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        std::lock_guard lock(mutex_);
-        std::vector<std::int16_t> samples(bytes_.size() / 2);
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = std::int16_t(std::uint8_t(bytes_[2 * i]) | std::uint8_t(bytes_[2 * i + 1]) << 8);
-        return samples;
-    }
-
-private:
-    std::size_t BytesSoFar() {
-        std::lock_guard lock(mutex_);
-        return bytes_.size();
-    }
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::vector<char> bytes_;
-};
-
-// Milliseconds of the recording whose 10-ms level is clearly above silence.
-int LoudMs(const std::vector<std::int16_t>& samples) {
-    const std::size_t window = kRecordRate / 100;
-    int loud = 0;
-    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
-        double sum = 0;
-        for (std::size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
-        if (std::sqrt(sum / double(window)) > 1000) loud += 10;
-    }
-    return loud;
-}
+using testing_support::LoudMs;
+using testing_support::MonitorRecorder;
 
 class SpokenTimeSoundTest : public ::testing::Test {
 protected:

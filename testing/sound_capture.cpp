@@ -1,0 +1,78 @@
+#include "testing/sound_capture.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace testing_support {
+
+MonitorRecorder::MonitorRecorder(const std::string& source) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        const std::string rate = "--rate=" + std::to_string(kRecordRate);
+        ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le", rate.c_str(), "--channels=1",
+                 "--latency-msec=10", (char*)nullptr);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+    reader_ = std::thread([this] {
+        std::array<char, 4096> buf;
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf.data(), buf.size());
+            if (n <= 0) break;
+            std::lock_guard lock(mutex_);
+            bytes_.insert(bytes_.end(), buf.begin(), buf.begin() + n);
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (BytesSoFar() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(100ms);
+}
+
+MonitorRecorder::~MonitorRecorder() { Stop(); }
+
+std::vector<std::int16_t> MonitorRecorder::Stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    std::lock_guard lock(mutex_);
+    std::vector<std::int16_t> samples(bytes_.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(std::uint8_t(bytes_[2 * i]) | std::uint8_t(bytes_[2 * i + 1]) << 8);
+    return samples;
+}
+
+std::size_t MonitorRecorder::BytesSoFar() {
+    std::lock_guard lock(mutex_);
+    return bytes_.size();
+}
+
+int LoudMs(const std::vector<std::int16_t>& samples) {
+    const std::size_t window = kRecordRate / 100;
+    int loud = 0;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        if (std::sqrt(sum / double(window)) > 1000) loud += 10;
+    }
+    return loud;
+}
+
+}  // namespace testing_support

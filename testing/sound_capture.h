@@ -1,0 +1,41 @@
+#pragma once
+// Test support for sound tests run under scripts/with-sound.sh: what a private PulseAudio
+// server's null sink played, recorded from its monitor with parec.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+inline constexpr int kRecordRate = 8000;
+
+// Records the monitor source as 16-bit mono at 8 kHz from construction until Stop. The
+// constructor returns once the recording delivers data (at most 3 s).
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const std::string& source);
+    ~MonitorRecorder();
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+    std::vector<std::int16_t> Stop();
+
+private:
+    std::size_t BytesSoFar();
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::vector<char> bytes_;
+};
+
+// Milliseconds of the recording whose 10-ms level is clearly above silence.
+int LoudMs(const std::vector<std::int16_t>& samples);
+
+}  // namespace testing_support
