@@ -5,22 +5,22 @@
 #include <vector>
 
 #include "clocks/lumasol/program.h"
-#include "clocks/tessavel/anime.h"
-#include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
+#include "clocks/shared/clock_display.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
 #include "platform/forms/application.h"
 #include "platform/gfx/raster.h"
 #include "platform/time/clock.h"
 #include "platform/time/convert.h"
 #include "platform/time/random.h"
+#include "voice/voice.h"
 
 namespace lumasol::mdlAnime {
 
 using platform::BitBlt;
 using platform::RasterOp;
-using tessavel::CurrentHeroine;
-using tessavel::ScenePlayed;
+using clocks::CurrentHeroine;
+using clocks::ScenePlayed;
 
 namespace {
 
@@ -28,11 +28,16 @@ namespace {
 // three places, 4 farewell. flags 1 starts it and returns; 0 returns when it has ended.
 void SceneVoice(int slot, std::int16_t flags) {
     const int c = CurrentHeroine;
-    if (c < 0 || c >= tessavel::kHeroineCount) return;
-    tessavel::PlayClockSound(tessavel::mdlClockVoice::VoiceFolder + tessavel::mdlAnime::SceneVoices[c][slot], flags);
+    if (c < 0 || c >= clocks::kHeroineCount) return;
+    clocks::PlayClockSound(clocks::mdlClockVoice::VoiceFolder + SceneVoices[c][slot], flags);
 }
 
 }  // namespace
+
+void InitSceneVoices() {
+    for (int c = 0; c < clocks::kHeroineCount; ++c)
+        for (int k = 0; k < 5; ++k) SceneVoices[c][k] = mdlClnVoice::VoiceFileName(202 + 5 * c + k);
+}
 
 int SceneOfMinute(int repeatIndex, int m) {
     switch (repeatIndex) {
@@ -51,7 +56,7 @@ int SceneOfMinute(int repeatIndex, int m) {
 }
 
 void ScheduleScene() {
-    const int scene = SceneOfMinute(tessavel::RepeatIndex, platform::Now().minute);
+    const int scene = SceneOfMinute(clocks::RepeatIndex, platform::Now().minute);
     switch (scene) {
         case 0:
             if (!ScenePlayed[0]) {
@@ -120,7 +125,7 @@ void PlayScene(int scene) {
 
 void DrawStageFigure(int x, int frame, int trail) {
     const int c = CurrentHeroine;
-    if (c < 0 || c >= tessavel::kHeroineCount || frame < 0 || frame > 5 || trail < 0) return;
+    if (c < 0 || c >= clocks::kHeroineCount || frame < 0 || frame > 5 || trail < 0) return;
     frmImageBuffer& b = ImageBuffer();
     frmClock& f = ClockWindow();
     const int w = trail + kFigureWidth;
@@ -139,7 +144,7 @@ void DrawStageFigure(int x, int frame, int trail) {
 void WaitUpdatingClock(int n) {
     for (int i = 0; i < n; ++i) {
         platform::DoEvents();
-        tessavel::UpdateClock();
+        clocks::UpdateClock();
         platform::Sleep(100);
     }
 }
@@ -152,8 +157,8 @@ void ClearStage() {
 
 void PickCharacter(bool reset) {
     std::vector<std::int16_t> enabled;
-    for (std::int16_t i = 0; i < tessavel::kHeroineCount; ++i)
-        if (tessavel::HeroineEnabled[i]) enabled.push_back(i);
+    for (std::int16_t i = 0; i < clocks::kHeroineCount; ++i)
+        if (clocks::HeroineEnabled[i]) enabled.push_back(i);
     if (enabled.empty()) return;
     const int n = int(enabled.size());
     platform::Randomize();

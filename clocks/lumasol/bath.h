@@ -3,7 +3,9 @@
 // while switching between two poses and speaking, says goodbye and leaves; then the next one
 // comes. One such period lasts 5, 10, 20 or 60 minutes (RepeatIndex 0 to 3).
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace lumasol::mdlAnime {
 
@@ -12,6 +14,11 @@ inline constexpr int kStageHeight = 100;
 inline constexpr int kFigureWidth = 60;
 // Where the heroine stands in scenes 1, 2 and 3.
 inline constexpr int kScenePlace[4] = {0, 35, 76, 117};
+
+// The scene voices: heroine c owns "0202.wav" + 5 c to "0206.wav" + 5 c; slot 0 is spoken on
+// arrival, slots 1 to 3 at the start of scenes 1 to 3, slot 4 at the farewell.
+inline std::array<std::array<std::string, 5>, 5> SceneVoices;
+void InitSceneVoices();
 
 // The frame that scenes 1 to 3 show (0 at start).
 inline std::int16_t BathPose = 0;

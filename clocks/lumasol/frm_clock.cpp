@@ -7,12 +7,12 @@
 #include "clocks/lumasol/bath.h"
 #include "clocks/lumasol/pictures.h"
 #include "clocks/lumasol/program.h"
-#include "clocks/tessavel/alarm.h"
-#include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
-#include "clocks/tessavel/clock_window.h"
-#include "clocks/tessavel/frm_clock.h"
+#include "clocks/shared/alarm.h"
+#include "clocks/shared/clock_display.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
+#include "clocks/shared/clock_window.h"
+#include "clocks/shared/frm_menu.h"
 #include "platform/gfx/raster.h"
 #include "platform/time/convert.h"
 
@@ -24,7 +24,7 @@ using clocks::PictureBoxDef;
 using clocks::TimerDef;
 using platform::ControlKind;
 using platform::MouseEvent;
-using namespace tessavel;  // the module state and routines shared with the dress-up clock
+using namespace clocks;  // the module state and routines shared by both clocks
 
 namespace {
 
@@ -159,7 +159,7 @@ void frmClock::picExitButton_MouseUp(const MouseEvent&) { Unload(); }
 void frmClock::imgAlarmTimer_Click(int index) {
     if (index != 0) return;
     SetAlwaysOnTop(*this, false, true);
-    tessavel::ShowSettingDialog();
+    clocks::ShowSettingDialog();
 }
 
 void frmClock::picAnimeStage_Click() {

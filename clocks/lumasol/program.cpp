@@ -2,19 +2,19 @@
 
 #include "clocks/lumasol/bath.h"
 #include "clocks/lumasol/pictures.h"
-#include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_window.h"
+#include "clocks/shared/clock_display.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_window.h"
 #include "platform/forms/application.h"
 #include "platform/time/convert.h"
 #include "voice/voice.h"
 
 namespace lumasol {
 
-const tessavel::ClockVariant kLumasolVariant{
+const clocks::ClockVariant kLumasolVariant{
     kTitle, kIniFileName, clocks::kLumasolShape, clocks::ZOrderSaveRule::WhenNotSave, 3, 1};
 
-const tessavel::SettingVariant kLumasolSetting = {
+const clocks::SettingVariant kLumasolSetting = {
     .title = kTitle,
     .repeatList = {"　５分毎", "１０分毎", "２０分毎", "６０分毎"},
     .minHeroines = 1,
@@ -27,14 +27,15 @@ Program* g_program = nullptr;
 }
 
 Program::Program() {
-    tessavel::ResetClockState();
-    tessavel::LastSecondDrawn = 0;
+    clocks::ResetClockState();
+    clocks::LastSecondDrawn = 0;
     mdlAnime::BathPose = 0;
     UseClockPictures();
-    tessavel::SetVariant(kLumasolVariant);
-    tessavel::Host() = tessavel::ClockHost{&clock,     &clock.tmrAlerm, &clock.tmrTimer, &clock.imgAlarmTimer,
-                                           &clock.imgAMPM, &character,   &menu,           &setting,
-                                           &DrawTimeDigits, &mdlAnime::ScheduleScene, &mdlAnime::PickCharacter};
+    clocks::SetVariant(kLumasolVariant);
+    clocks::Host() = clocks::ClockHost{&clock, &clock.tmrAlerm, &clock.tmrTimer, &clock.imgAlarmTimer,
+                                       &clock.imgAMPM, &character, &menu, &setting, &DrawTimeDigits,
+                                       &mdlAnime::ScheduleScene, &mdlAnime::PickCharacter,
+                                       &mdlAnime::InitSceneVoices};
     mdlClnVoice::SetDoEventsHandler(platform::DoEvents);
     g_program = this;
 }

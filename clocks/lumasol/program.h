@@ -1,13 +1,13 @@
 #pragma once
 // The bath clock's forms, one instance of each per process, and its start. The bath clock runs
-// the dress-up clock's shared modules (module state, spoken time, alarm and countdown, the
-// character window, the popup menu) with its own ClockVariant and its own window.
+// the shared clock modules (module state, spoken time, alarm and countdown, the character
+// window, the popup menu, the settings dialog) with its own ClockVariant and its own window.
 
 #include "clocks/lumasol/frm_clock.h"
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/frm_char.h"
-#include "clocks/tessavel/frm_menu.h"
-#include "clocks/tessavel/frm_setting.h"
+#include "clocks/shared/clock_host.h"
+#include "clocks/shared/frm_char.h"
+#include "clocks/shared/frm_menu.h"
+#include "clocks/shared/frm_setting.h"
 
 namespace lumasol {
 
@@ -17,9 +17,9 @@ inline constexpr const char* kIniFileName = "Lumaro.ini";
 // The bath clock's constants for the shared routines: its settings file, its 230 x 170 window
 // with the cut corners, ZOrder written by the calls that do not save, the idle indicator
 // picture (element 3), and one enabled heroine enough.
-extern const tessavel::ClockVariant kLumasolVariant;
+extern const clocks::ClockVariant kLumasolVariant;
 // The settings dialog's differences: the 5/10/20/60-minute periods and one heroine enough.
-extern const tessavel::SettingVariant kLumasolSetting;
+extern const clocks::SettingVariant kLumasolSetting;
 
 // Holds the program's forms for its lifetime (a test makes one per run).
 class Program {
@@ -31,9 +31,9 @@ public:
 
     frmClock clock;
     frmImageBuffer images;
-    tessavel::frmMenu menu;
-    tessavel::frmChar character;
-    tessavel::frmSetting setting{kLumasolSetting};
+    clocks::frmMenu menu;
+    clocks::frmChar character;
+    clocks::frmSetting setting{kLumasolSetting};
 };
 
 frmClock& ClockWindow();

@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
 #include "clocks/tessavel/program.h"
+#include "clocks/tessavel/variant.h"
 #include "platform/gfx/raster.h"
 #include "platform/time/clock.h"
 #include "platform/time/random.h"

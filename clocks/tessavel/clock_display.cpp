@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/program.h"
 #include "platform/gfx/raster.h"
-#include "platform/time/clock.h"
 
 namespace tessavel {
 
@@ -22,17 +19,6 @@ void LayoutClockControls() {
     f.picTimeBig.Move(50, 14, 91, 32);
     f.picTimeMin.Move(141, 28, 35, 18);
     f.picAnimeStage.Move(9, 62, 178, 137);
-}
-
-void UpdateClock() {
-    platform::LocalDateTime now = platform::Now();
-    if (now.second == LastSecondDrawn) return;
-    LastSecondDrawn = std::int16_t(now.second);
-    int hour = now.hour > 12 ? now.hour - 12 : now.hour;
-    ClockHost& host = Host();
-    host.drawTimeDigits(std::int16_t(hour), std::int16_t(now.minute), std::int16_t(now.second));
-    auto& ampm = *host.imgAMPM;
-    ampm[0].SetPicture(ampm[now.hour <= 11 ? 1 : 2].GetPicture());
 }
 
 void DrawTimeDigits(std::int16_t hour, std::int16_t minute, std::int16_t second) {
@@ -55,17 +41,6 @@ void DrawTimeDigits(std::int16_t hour, std::int16_t minute, std::int16_t second)
 
     f.picTimeMin.Refresh();
     f.picTimeBig.Refresh();
-}
-
-std::string CheckDigitsOnly(std::string_view text) {
-    if (text.empty()) return {};
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            platform::MsgBox("入力できる値は 0 ～ 9 までの半角文字だけです。", platform::kExclamation, kTitle);
-            return {};
-        }
-    }
-    return std::string(text);
 }
 
 }  // namespace tessavel

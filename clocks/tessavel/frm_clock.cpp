@@ -2,20 +2,21 @@
 
 #include <array>
 
-#include "clocks/tessavel/alarm.h"
+#include "clocks/shared/alarm.h"
+#include "clocks/shared/clock_host.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
+#include "clocks/shared/clock_window.h"
+#include "clocks/shared/frm_menu.h"
 #include "clocks/tessavel/anime.h"
 #include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
-#include "clocks/tessavel/clock_window.h"
 #include "clocks/tessavel/frm_clock_def.h"
 #include "clocks/tessavel/program.h"
 #include "platform/sound/mci.h"
 #include "platform/time/clock.h"
 #include "platform/time/convert.h"
-#include "voice/voice.h"
 #include "platform/time/random.h"
+#include "voice/voice.h"
 
 namespace tessavel {
 
@@ -142,13 +143,5 @@ void frmClock::tmrClock_Timer() {
 void frmClock::tmrAlerm_Timer() { CheckAlarm(); }
 
 void frmClock::tmrTimer_Timer() { CheckCountdown(); }
-
-void ShowPopupMenu() {
-    frmMenu& menu = *Host().menu;
-    if (!menu.IsLoaded()) menu.Load();
-    menu.Move(platform::Screen::Width(), platform::Screen::Height(), menu.Width(), menu.Height());
-    menu.mnuPopUp.SetVisible(true);
-    Host().window->PopupMenu(menu.mnuPopUp);
-}
 
 }  // namespace tessavel

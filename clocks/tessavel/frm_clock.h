@@ -55,7 +55,4 @@ private:
     void tmrTimer_Timer();
 };
 
-// Pops the clock's popup menu up at the pointer (loading its form at the first time).
-void ShowPopupMenu();
-
 }  // namespace tessavel

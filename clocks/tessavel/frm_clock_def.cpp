@@ -4,8 +4,8 @@
 #include "clocks/common/control_defs.h"
 #include "clocks/tessavel/frm_clock_def.h"
 
-#include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/pictures.h"
+#include "clocks/tessavel/variant.h"
 
 namespace tessavel {
 

@@ -1,4 +1,3 @@
-#include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/program.h"
 #include "platform/forms/application.h"
 

@@ -3,10 +3,11 @@
 
 #include <memory>
 
-#include "clocks/tessavel/frm_char.h"
+#include "clocks/shared/frm_char.h"
+#include "clocks/shared/frm_menu.h"
+#include "clocks/shared/frm_setting.h"
 #include "clocks/tessavel/frm_clock.h"
-#include "clocks/tessavel/frm_menu.h"
-#include "clocks/tessavel/frm_setting.h"
+#include "clocks/tessavel/variant.h"
 
 namespace tessavel {
 
@@ -22,7 +23,7 @@ public:
     frmMenu menu;
     frmChar character;
     // Unloaded between openings, so each opening starts from its window definition.
-    frmSetting setting;
+    frmSetting setting{kTessavelSetting};
 };
 
 frmClock& ClockWindow();

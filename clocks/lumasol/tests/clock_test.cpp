@@ -9,10 +9,10 @@
 
 #include "clocks/lumasol/bath.h"
 #include "clocks/lumasol/program.h"
-#include "clocks/tessavel/alarm.h"
-#include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_window.h"
+#include "clocks/shared/alarm.h"
+#include "clocks/shared/clock_display.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_window.h"
 #include "platform/forms/harness.h"
 #include "platform/gfx/raster.h"
 #include "platform/sound/sink.h"
@@ -24,9 +24,9 @@
 namespace fs = std::filesystem;
 using namespace platform;
 using namespace lumasol;
-using tessavel::CurrentHeroine;
-using tessavel::HeroineEnabled;
-using tessavel::ScenePlayed;
+using clocks::CurrentHeroine;
+using clocks::HeroineEnabled;
+using clocks::ScenePlayed;
 
 namespace {
 
@@ -179,8 +179,8 @@ TEST_F(BathClockTest, DigitsAndColon) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hour * 100 + c.minute);
         h.Clock().SetNow(At(c.hour, c.minute, c.second, 0));
-        tessavel::LastSecondDrawn = -1;
-        h.Do([] { tessavel::UpdateClock(); });
+        clocks::LastSecondDrawn = -1;
+        h.Do([] { clocks::UpdateClock(); });
         ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
         const Picture& field = std::as_const(f.picTimr).Canvas();
         EXPECT_EQ(field.GetPixel(5, 10), RGB(c.h1, 10 * c.h1 + 1, 200));
@@ -221,7 +221,7 @@ TEST_F(BathClockTest, ZOrderWrittenByTheCallsThatDoNotSave) {
     // the stored choice back.
     WritePrivateProfileString("Setting", "ZOrder", std::nullopt, Ini());
     h.Do([this] {
-        tessavel::SetAlwaysOnTop(program->clock, false, true);
+        clocks::SetAlwaysOnTop(program->clock, false, true);
     });
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_FALSE(Harness::State(program->clock).topMost);
@@ -248,8 +248,8 @@ TEST_F(BathClockTest, ZOrderWrittenByTheCallsThatDoNotSave) {
     EXPECT_EQ(Read("Setting", "ZOrder"), onTop ? "True" : "False");
     Write("Setting", "ZOrder", "True");
     h.Do([this] {
-        tessavel::TopMostSetting = true;
-        tessavel::SetAlwaysOnTop(program->clock, true, false);
+        clocks::TopMostSetting = true;
+        clocks::SetAlwaysOnTop(program->clock, true, false);
     });
     // The popup menu's toggle writes, so it holds for the next start.
     h.MouseDown(program->clock, kRightButton, 100, 50).ChooseMenu(program->menu.mnuTopMost).MouseUp(kRightButton, 100, 50);
@@ -275,11 +275,12 @@ TEST_F(BathClockTest, OnceOnlyAlarmLeavesTheIdleIndicatorAndNoZOrder) {
 }
 
 // The dialog's period list is the bath clock's, index for index, and one ticked heroine is
-// enough; with none OK refuses with the bath clock's message and keeps the dialog open.
+// enough; with none OK refuses with the bath clock's message and keeps the dialog open. The digit
+// check's message carries the bath clock's title.
 TEST_F(BathClockTest, SettingDialogPeriodsAndOneHeroine) {
     Write("Setting", "Event", "2");
     Start();
-    tessavel::frmSetting& d = program->setting;
+    clocks::frmSetting& d = program->setting;
     h.Click(program->clock.imgAlarmTimer, 0);
     h.Do([&] {
         ASSERT_EQ(d.cmbCharTime.ListCount(), 4);
@@ -291,14 +292,17 @@ TEST_F(BathClockTest, SettingDialogPeriodsAndOneHeroine) {
     h.Click(d.cmdOK).AnswerMsgBox(MsgBoxResult::OK);
     h.Do([&] { EXPECT_TRUE(d.IsLoaded()); });
     h.Click(d.chkChar, 4).ChooseItem(d.cmbCharTime, 0);
+    h.Do([&] { d.txtTimer.TextFromUser("x", 1); }).AnswerMsgBox(MsgBoxResult::OK);
     h.Do([&] { d.txtTimer.TextFromUser("5", 1); }).Click(d.cmdOK);
     ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
-    ASSERT_FALSE(h.MessageBoxes().empty());
+    ASSERT_EQ(h.MessageBoxes().size(), 2u);
     EXPECT_EQ(h.MessageBoxes()[0].prompt, "登場キャラクターを設定してください。");
     EXPECT_EQ(h.MessageBoxes()[0].title, "ポムリカ");
+    EXPECT_EQ(h.MessageBoxes()[1].prompt, "入力できる値は 0 ～ 9 までの半角文字だけです。");
+    EXPECT_EQ(h.MessageBoxes()[1].title, "ルマソル");
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_EQ(Read("Setting", "Event"), "0");
-    EXPECT_EQ(tessavel::RepeatIndex, 0);
+    EXPECT_EQ(clocks::RepeatIndex, 0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(HeroineEnabled[i], i == 4);
     EXPECT_EQ(CurrentHeroine, 4);
 }
@@ -308,7 +312,7 @@ TEST_F(BathClockTest, CountdownEndLeavesTheIdleIndicator) {
     Start();
     frmClock& f = program->clock;
     h.Do([&] {
-        tessavel::TimerDeadline = clocks::DeadlineAfter(15000);
+        clocks::TimerDeadline = clocks::DeadlineAfter(15000);
         f.tmrTimer.SetEnabled(true);
         f.imgAlarmTimer[0].SetPicture(f.imgAlarmTimer[1].GetPicture());
     });

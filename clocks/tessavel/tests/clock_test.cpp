@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "clocks/shared/clock_state.h"
 #include "clocks/tessavel/anime.h"
 #include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_state.h"
 #include "clocks/tessavel/program.h"
 #include "platform/forms/harness.h"
 #include "platform/store/ini.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clocks/tessavel/clock_state.h"
+#include "clocks/shared/clock_state.h"
 #include "clocks/tessavel/program.h"
 #include "platform/forms/harness.h"
 #include "platform/store/ini.h"

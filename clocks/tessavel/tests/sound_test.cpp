@@ -17,11 +17,11 @@
 #include <mutex>
 #include <thread>
 
-#include "clocks/tessavel/clock_voice.h"
-#include "testing/sound_capture.h"
+#include "clocks/shared/clock_voice.h"
 #include "platform/sound/sink.h"
 #include "platform/sound/wav.h"
 #include "platform/time/clock.h"
+#include "testing/sound_capture.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,7 +40,7 @@ protected:
         monitor_ = monitor;
         ASSERT_EQ(platform::CurrentSoundSink().Kind(), "pulse");
     }
-    void TearDown() override { tessavel::mdlClockVoice::VoiceFolder.clear(); }
+    void TearDown() override { clocks::mdlClockVoice::VoiceFolder.clear(); }
 
     // Speaks the time of heroine c and returns the numbers of the clips, how long it took and
     // the recording (taken again when the minute turned meanwhile).
@@ -54,13 +54,13 @@ protected:
             MonitorRecorder rec(monitor_);
             const platform::LocalDateTime before = platform::Now();
             const auto start = Steady::now();
-            tessavel::SpeakTime(std::int16_t(c));
+            clocks::SpeakTime(std::int16_t(c));
             const auto took = Steady::now() - start;
             const platform::LocalDateTime after = platform::Now();
             std::this_thread::sleep_for(300ms);
             auto samples = rec.Stop();
             if (before.minute == after.minute)
-                return {tessavel::mdlClockVoice::TimeVoiceNumbers(c, before.hour, before.minute), took, samples};
+                return {clocks::mdlClockVoice::TimeVoiceNumbers(c, before.hour, before.minute), took, samples};
         }
     }
     std::string monitor_;
@@ -78,7 +78,7 @@ TEST_F(SpokenTimeSoundTest, ClipAfterClipWithNothingCutOff) {
         std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                               std::streamsize(bytes.size()));
     }
-    tessavel::mdlClockVoice::VoiceFolder = folder.string() + "/";
+    clocks::mdlClockVoice::VoiceFolder = folder.string() + "/";
     Spoken s = Speak(0);
     const int total = 300 * int(s.numbers.size());
     EXPECT_GE(s.took, std::chrono::milliseconds(total - 50));
@@ -92,7 +92,7 @@ TEST_F(SpokenTimeSoundTest, ClipAfterClipWithNothingCutOff) {
 TEST_F(SpokenTimeSoundTest, GeneratedVoicesOfOneHeroine) {
     const fs::path folder = fs::path(SUITE_BINARY_DIR) / "suite" / "tessavel" / "wav";
     if (!fs::exists(folder / "0039.wav")) GTEST_SKIP() << "the voices are not built (target assets_voices)";
-    tessavel::mdlClockVoice::VoiceFolder = folder.string() + "/";
+    clocks::mdlClockVoice::VoiceFolder = folder.string() + "/";
     Spoken s = Speak(1);
     std::int64_t total = 0;
     for (int n : s.numbers) {

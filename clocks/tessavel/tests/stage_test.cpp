@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "clocks/tessavel/alarm.h"
+#include "clocks/shared/alarm.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
 #include "clocks/tessavel/anime.h"
 #include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
 #include "clocks/tessavel/program.h"
 #include "platform/forms/harness.h"
 #include "platform/gfx/raster.h"

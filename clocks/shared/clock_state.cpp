@@ -1,11 +1,11 @@
-#include "clocks/tessavel/clock_state.h"
+#include "clocks/shared/clock_state.h"
 
 #include <cmath>
 
-#include "clocks/tessavel/clock_host.h"
+#include "clocks/shared/clock_host.h"
 #include "platform/time/convert.h"
 
-namespace tessavel {
+namespace clocks {
 
 void ResetClockState() {
     CurrentHeroine = 0;
@@ -26,11 +26,9 @@ void ResetClockState() {
 }
 
 namespace {
-const ClockVariant* g_variant = &kTessavelVariant;
+const ClockVariant* g_variant = nullptr;
 ClockHost g_host;
 }  // namespace
-
-const ClockVariant kTessavelVariant{kTitle, kIniFileName, clocks::kTessavelShape, clocks::ZOrderSaveRule::WhenSave, -1, 2};
 
 const ClockVariant& Variant() { return *g_variant; }
 void SetVariant(const ClockVariant& variant) { g_variant = &variant; }
@@ -79,4 +77,4 @@ std::optional<std::int16_t> ToInteger(std::string_view text) {
     return platform::CInt(*n);
 }
 
-}  // namespace tessavel
+}  // namespace clocks

@@ -1,5 +1,5 @@
 #pragma once
-// The dress-up clock's module state: one instance per process, shared by the clock's forms and
+// The clocks' module state: one instance per process, shared by the running clock's forms and
 // modules, and its settings file.
 
 #include <array>
@@ -11,10 +11,8 @@
 #include "clocks/common/ini_settings.h"
 #include "clocks/common/tick_deadline.h"
 
-namespace tessavel {
+namespace clocks {
 
-inline constexpr const char* kTitle = "テッサベル";
-inline constexpr const char* kIniFileName = "Tessaro.ini";
 inline constexpr int kHeroineCount = 5;
 
 // The heroine on the stage (HeroineIndex); her voices speak the time.
@@ -52,7 +50,7 @@ void ReadStageSettings();
 // Back to the values before the main window's load (a fresh process).
 void ResetClockState();
 
-// The running clock's settings file in the program's folder ("Tessaro.ini" for this clock).
+// The running clock's settings file in the program's folder (its ClockVariant's iniFileName).
 const clocks::IniSettingsStore& Settings();
 std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue);
 void PutIniValue(std::string_view section, std::string_view key, std::string_view value);
@@ -61,4 +59,4 @@ void PutIniValue(std::string_view section, std::string_view key, std::string_vie
 // does not fit.
 std::optional<std::int16_t> ToInteger(std::string_view text);
 
-}  // namespace tessavel
+}  // namespace clocks

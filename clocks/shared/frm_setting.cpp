@@ -1,31 +1,21 @@
-#include "clocks/tessavel/frm_setting.h"
+#include "clocks/shared/frm_setting.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "clocks/tessavel/anime.h"
-#include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_window.h"
-#include "clocks/tessavel/program.h"
 #include "clocks/common/tick_deadline.h"
+#include "clocks/shared/clock_display.h"
+#include "clocks/shared/clock_host.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_window.h"
 #include "platform/forms/msgbox.h"
 #include "platform/time/convert.h"
 
-namespace tessavel {
+namespace clocks {
 
 using platform::ControlDef;
 using platform::ControlKind;
 using platform::MsgBox;
-
-const SettingVariant kTessavelSetting = {
-    .title = kTitle,
-    .repeatList = {"　４分毎", "１２分毎", "２０分毎", "６０分毎"},
-    .minHeroines = 2,
-    .tooFewHeroines = "登場キャラクターを２人以上設定してください。",
-    .cancelRestoresTopMost = true,
-};
 
 namespace {
 
@@ -111,15 +101,11 @@ platform::FormDef MakeDef(const SettingVariant& v) {
 
 const platform::FormDef& DefFor(const SettingVariant& v) {
     // One definition per variant, made at its first use and kept for the program's lifetime.
-    if (&v == &kTessavelSetting) {
-        static const platform::FormDef def = MakeDef(kTessavelSetting);
-        return def;
-    }
-    static std::vector<std::pair<const SettingVariant*, std::unique_ptr<platform::FormDef>>> others;
-    for (auto& [key, def] : others)
+    static std::vector<std::pair<const SettingVariant*, std::unique_ptr<platform::FormDef>>> defs;
+    for (auto& [key, def] : defs)
         if (key == &v) return *def;
-    others.emplace_back(&v, std::make_unique<platform::FormDef>(MakeDef(v)));
-    return *others.back().second;
+    defs.emplace_back(&v, std::make_unique<platform::FormDef>(MakeDef(v)));
+    return *defs.back().second;
 }
 
 // The number of a box's text of digits only; nothing for an empty text or any other character.
@@ -359,4 +345,4 @@ void frmSetting::cmdCancel_Click() {
     Unload();
 }
 
-}  // namespace tessavel
+}  // namespace clocks

@@ -10,7 +10,7 @@
 
 #include "platform/forms/forms.h"
 
-namespace tessavel {
+namespace clocks {
 
 class frmChar : public platform::Form {
 public:
@@ -47,4 +47,4 @@ private:
 // activated it.
 void ShowCharacterWindow(std::int16_t presentation);
 
-}  // namespace tessavel
+}  // namespace clocks

@@ -1,9 +1,9 @@
-#include "clocks/tessavel/clock_window.h"
+#include "clocks/shared/clock_window.h"
 
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/clock_state.h"
+#include "clocks/shared/clock_host.h"
+#include "clocks/shared/clock_state.h"
 
-namespace tessavel {
+namespace clocks {
 
 void ShapeWindow(platform::Form& form) { clocks::ShapeWindow(form, Variant().shape); }
 
@@ -16,4 +16,4 @@ void SaveRestoreWindowPosition(platform::Form& form, int mode) {
                                       Variant().shape.height);
 }
 
-}  // namespace tessavel
+}  // namespace clocks

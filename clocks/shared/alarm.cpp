@@ -1,20 +1,19 @@
-#include "clocks/tessavel/alarm.h"
+#include "clocks/shared/alarm.h"
 
 #include <cstdio>
 
-#include "clocks/tessavel/anime.h"
-#include "clocks/tessavel/clock_display.h"
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
-#include "clocks/tessavel/clock_window.h"
-#include "clocks/tessavel/frm_char.h"
-#include "clocks/tessavel/program.h"
+#include "clocks/shared/clock_display.h"
+#include "clocks/shared/clock_host.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
+#include "clocks/shared/clock_window.h"
+#include "clocks/shared/frm_char.h"
+#include "clocks/shared/frm_setting.h"
 #include "platform/time/convert.h"
 #include "platform/time/date.h"
 #include "voice/voice.h"
 
-namespace tessavel {
+namespace clocks {
 
 namespace {
 
@@ -119,4 +118,4 @@ void ShowSettingDialog() {
     dialog.Show(platform::ShowMode::Modal, Host().window);
 }
 
-}  // namespace tessavel
+}  // namespace clocks

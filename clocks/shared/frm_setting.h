@@ -13,7 +13,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 
-namespace tessavel {
+namespace clocks {
 
 struct SettingVariant {
     const char* title;                        // the program's title: caption of most messages
@@ -23,12 +23,9 @@ struct SettingVariant {
     bool cancelRestoresTopMost;               // Cancel puts the stored always-on-top choice back
 };
 
-// The dress-up clock's variant.
-extern const SettingVariant kTessavelSetting;
-
 class frmSetting : public platform::Form {
 public:
-    explicit frmSetting(const SettingVariant& variant = kTessavelSetting);
+    explicit frmSetting(const SettingVariant& variant);
 
     platform::Frame Frame1{this, "Frame1"};
     platform::CheckBox chkAlerm{this, "chkAlerm"};
@@ -83,4 +80,4 @@ private:
     const SettingVariant& variant_;
 };
 
-}  // namespace tessavel
+}  // namespace clocks

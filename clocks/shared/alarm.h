@@ -6,7 +6,7 @@
 
 #include "platform/time/clock.h"
 
-namespace tessavel {
+namespace clocks {
 
 // The hour of the day (0 to 23) of the stored alarm: AM "12" is 0, PM "12" is 12, PM h is
 // h + 12; -1 when the hour text is no number.
@@ -23,4 +23,4 @@ void CheckCountdown();   // tmrTimer, every 200 ms
 // Shows frmSetting modal; it puts the clock's always-on-top state back when it closes.
 void ShowSettingDialog();
 
-}  // namespace tessavel
+}  // namespace clocks

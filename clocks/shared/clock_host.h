@@ -1,8 +1,9 @@
 #pragma once
 // What the shared clock modules (spoken time, alarm and countdown, the character window, the
-// popup menu, the digit update) need from the clock that runs them: its main window and the few
-// controls and routines that each clock has in its own shape. Each clock's program fills one
-// ClockHost and one ClockVariant when it starts.
+// popup menu, the settings dialog, the digit update) need from the clock that runs them: its main
+// window and the few controls and routines that each clock has in its own shape. Each clock's
+// program fills one ClockHost and sets one ClockVariant when it starts, before any of these
+// modules runs.
 
 #include <cstdint>
 #include <span>
@@ -10,7 +11,7 @@
 #include "clocks/common/window_helpers.h"
 #include "platform/forms/forms.h"
 
-namespace tessavel {
+namespace clocks {
 
 class frmChar;
 class frmMenu;
@@ -28,8 +29,6 @@ struct ClockVariant {
     int minHeroines;                    // heroines enabled at load below this: all are enabled
 };
 
-extern const ClockVariant kTessavelVariant;
-
 struct ClockHost {
     platform::Form* window = nullptr;
     platform::TimerControl* tmrAlerm = nullptr;
@@ -42,11 +41,13 @@ struct ClockHost {
     void (*drawTimeDigits)(std::int16_t hour, std::int16_t minute, std::int16_t second) = nullptr;
     void (*scheduleScene)() = nullptr;
     void (*pickCharacter)(bool reset) = nullptr;
+    // Fills the clock's scene voice table; InitTimeVoices calls it.
+    void (*initSceneVoices)() = nullptr;
 };
 
-// The running clock's variant (the dress-up clock's until another is set) and host.
+// The running clock's variant (set by its program at start) and host.
 const ClockVariant& Variant();
 void SetVariant(const ClockVariant& variant);
 ClockHost& Host();
 
-}  // namespace tessavel
+}  // namespace clocks

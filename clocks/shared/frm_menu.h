@@ -3,7 +3,7 @@
 
 #include "platform/forms/forms.h"
 
-namespace tessavel {
+namespace clocks {
 
 class frmMenu : public platform::Form {
 public:
@@ -24,4 +24,7 @@ private:
     void mnuQuit_Click();
 };
 
-}  // namespace tessavel
+// Pops the clock's popup menu up at the pointer (loading its form at the first time).
+void ShowPopupMenu();
+
+}  // namespace clocks

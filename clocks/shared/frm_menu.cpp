@@ -1,12 +1,11 @@
-#include "clocks/tessavel/frm_menu.h"
+#include "clocks/shared/frm_menu.h"
 
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
-#include "clocks/tessavel/clock_window.h"
-#include "clocks/tessavel/program.h"
+#include "clocks/shared/clock_host.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
+#include "clocks/shared/clock_window.h"
 
-namespace tessavel {
+namespace clocks {
 
 namespace {
 
@@ -55,4 +54,12 @@ void frmMenu::mnuTopMost_Click() {
 
 void frmMenu::mnuQuit_Click() { Host().window->Unload(); }
 
-}  // namespace tessavel
+void ShowPopupMenu() {
+    frmMenu& menu = *Host().menu;
+    if (!menu.IsLoaded()) menu.Load();
+    menu.Move(platform::Screen::Width(), platform::Screen::Height(), menu.Width(), menu.Height());
+    menu.mnuPopUp.SetVisible(true);
+    Host().window->PopupMenu(menu.mnuPopUp);
+}
+
+}  // namespace clocks

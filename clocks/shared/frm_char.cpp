@@ -1,20 +1,20 @@
-#include "clocks/tessavel/frm_char.h"
+#include "clocks/shared/frm_char.h"
 
 #include <array>
 
-#include "clocks/tessavel/clock_host.h"
-#include "clocks/tessavel/clock_state.h"
-#include "clocks/tessavel/clock_voice.h"
-#include "clocks/tessavel/clock_window.h"
-#include "clocks/tessavel/pictures.h"
-#include "clocks/tessavel/program.h"
+#include "assets/lists/character_window.h"
+#include "assets/pictures.h"
+#include "clocks/shared/clock_host.h"
+#include "clocks/shared/clock_state.h"
+#include "clocks/shared/clock_voice.h"
+#include "clocks/shared/clock_window.h"
 #include "platform/forms/application.h"
 #include "platform/gfx/raster.h"
 #include "platform/sound/mci.h"
 #include "platform/time/clock.h"
 #include "voice/voice.h"
 
-namespace tessavel {
+namespace clocks {
 
 using platform::BitBlt;
 using platform::ControlDef;
@@ -22,6 +22,14 @@ using platform::ControlKind;
 using platform::RasterOp;
 
 namespace {
+
+// The character window's pictures, the same list in both clocks' picture lists.
+constexpr assets::PictureEntry kCharacterWindowPictures[] = {ASSETS_CHARACTER_WINDOW_PICTURES};
+
+// A picture name of the window definition below; a name missing from the list does not compile.
+consteval const char* CharacterPicture(const char* nameAndIndex) {
+    return assets::CheckedPictureName(kCharacterWindowPictures, nameAndIndex);
+}
 
 constexpr int kFigureSize = 120;
 constexpr int kFigureX = 44, kFigureY = 86;        // the alarm figure on the window
@@ -50,20 +58,20 @@ platform::FormDef MakeDef() {
     f.backColor = {255, 255, 255};
     f.autoRedraw = false;
     f.controls = {
-        Pic("picBG", 0, 208, 224, ClockPicture("frmChar.picBG#0")),
-        Pic("picBG", 1, 208, 224, ClockPicture("frmChar.picBG#1")),
-        Pic("picTimerChar", 0, 240, 120, ClockPicture("frmChar.picTimerChar#0")),
-        Pic("picTimerChar", 1, 240, 120, ClockPicture("frmChar.picTimerChar#1")),
-        Pic("picTimerChar", 2, 240, 120, ClockPicture("frmChar.picTimerChar#2")),
-        Pic("picTimerChar", 3, 240, 120, ClockPicture("frmChar.picTimerChar#3")),
-        Pic("picTimerChar", 4, 240, 120, ClockPicture("frmChar.picTimerChar#4")),
-        Pic("picTimerCharMask", 0, 240, 120, ClockPicture("frmChar.picTimerCharMask#0")),
-        Pic("picTimerCharMask", 1, 240, 120, ClockPicture("frmChar.picTimerCharMask#1")),
-        Pic("picTimerCharMask", 2, 240, 120, ClockPicture("frmChar.picTimerCharMask#2")),
-        Pic("picTimerCharMask", 3, 240, 120, ClockPicture("frmChar.picTimerCharMask#3")),
-        Pic("picTimerCharMask", 4, 240, 120, ClockPicture("frmChar.picTimerCharMask#4")),
-        Pic("picCharMipo", -1, 86, 46, ClockPicture("frmChar.picCharMipo")),
-        Pic("picCharMipoMask", -1, 86, 46, ClockPicture("frmChar.picCharMipoMask")),
+        Pic("picBG", 0, 208, 224, CharacterPicture("frmChar.picBG#0")),
+        Pic("picBG", 1, 208, 224, CharacterPicture("frmChar.picBG#1")),
+        Pic("picTimerChar", 0, 240, 120, CharacterPicture("frmChar.picTimerChar#0")),
+        Pic("picTimerChar", 1, 240, 120, CharacterPicture("frmChar.picTimerChar#1")),
+        Pic("picTimerChar", 2, 240, 120, CharacterPicture("frmChar.picTimerChar#2")),
+        Pic("picTimerChar", 3, 240, 120, CharacterPicture("frmChar.picTimerChar#3")),
+        Pic("picTimerChar", 4, 240, 120, CharacterPicture("frmChar.picTimerChar#4")),
+        Pic("picTimerCharMask", 0, 240, 120, CharacterPicture("frmChar.picTimerCharMask#0")),
+        Pic("picTimerCharMask", 1, 240, 120, CharacterPicture("frmChar.picTimerCharMask#1")),
+        Pic("picTimerCharMask", 2, 240, 120, CharacterPicture("frmChar.picTimerCharMask#2")),
+        Pic("picTimerCharMask", 3, 240, 120, CharacterPicture("frmChar.picTimerCharMask#3")),
+        Pic("picTimerCharMask", 4, 240, 120, CharacterPicture("frmChar.picTimerCharMask#4")),
+        Pic("picCharMipo", -1, 86, 46, CharacterPicture("frmChar.picCharMipo")),
+        Pic("picCharMipoMask", -1, 86, 46, CharacterPicture("frmChar.picCharMipoMask")),
         Pic("picOffScreen", -1, 120, 120, nullptr),
     };
     return f;
@@ -179,4 +187,4 @@ void ShowCharacterWindow(std::int16_t presentation) {
     if (window.IsLoaded()) window.Unload();
 }
 
-}  // namespace tessavel
+}  // namespace clocks

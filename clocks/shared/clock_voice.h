@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tessavel::mdlClockVoice {
+namespace clocks::mdlClockVoice {
 
 // The program's folder followed by "/wav/"; set by InitTimeVoices.
 inline std::string VoiceFolder;
@@ -22,7 +22,8 @@ inline std::array<std::array<std::string, 6>, 5> TenMinuteVoices;   // tens 1 to
 inline std::array<std::array<std::string, 6>, 5> TensPrefixVoices;  // tens 1 to 5
 inline std::array<std::array<std::string, 10>, 5> UnitMinuteVoices; // units 1 to 9
 
-// Sets VoiceFolder, fills the scene voice table and the tables above.
+// Sets VoiceFolder, fills the running clock's scene voice table (its ClockHost's
+// initSceneVoices) and the tables above.
 void InitTimeVoices();
 
 // The simple sound call (flags 0: return when the sound has ended); nothing is examined and no
@@ -36,10 +37,10 @@ std::vector<int> TimeVoiceNumbers(int heroine, int hour, int minute);
 // when the time has been spoken. The time is read once.
 void SpeakTime(std::int16_t heroine);
 
-}  // namespace tessavel::mdlClockVoice
+}  // namespace clocks::mdlClockVoice
 
-namespace tessavel {
+namespace clocks {
 using mdlClockVoice::InitTimeVoices;
 using mdlClockVoice::PlayClockSound;
 using mdlClockVoice::SpeakTime;
-}  // namespace tessavel
+}  // namespace clocks

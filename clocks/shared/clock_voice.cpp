@@ -1,12 +1,12 @@
-#include "clocks/tessavel/clock_voice.h"
+#include "clocks/shared/clock_voice.h"
 
-#include "clocks/tessavel/anime.h"
+#include "clocks/shared/clock_host.h"
 #include "platform/forms/application.h"
 #include "platform/sound/simple_sound.h"
 #include "platform/time/clock.h"
 #include "voice/voice.h"
 
-namespace tessavel::mdlClockVoice {
+namespace clocks::mdlClockVoice {
 
 namespace {
 
@@ -26,7 +26,7 @@ using mdlClnVoice::VoiceFileName;
 
 void InitTimeVoices() {
     VoiceFolder = platform::App::Path().string() + "/wav/";
-    mdlAnime::InitSceneVoices();
+    if (Host().initSceneVoices) Host().initSceneVoices();
     for (int c = 0; c < 5; ++c) {
         AmVoices[c] = VoiceFileName(AmNumber(c));
         PmVoices[c] = VoiceFileName(PmNumber(c));
@@ -68,4 +68,4 @@ void SpeakTime(std::int16_t heroine) {
     }
 }
 
-}  // namespace tessavel::mdlClockVoice
+}  // namespace clocks::mdlClockVoice
