@@ -4,7 +4,7 @@
 #   SUITE_DESKTOP_NO_WM=1   no window manager (for the fallbacks that must work without one)
 #   SUITE_DESKTOP_TASKBAR=1 also start tint2 (taskbar and notification area)
 #
-# Xvfb takes the first free display number from 90 up. The command sees DISPLAY; both servers
+# Xvfb takes a free display number of its own choice. The command sees DISPLAY; both servers
 # are stopped afterwards and the command's exit status is returned.
 set -u
 
@@ -25,23 +25,21 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A free display: no lock file and no socket. -nolisten tcp keeps it local.
+# Xvfb picks a free display number itself and writes it to the -displayfd pipe once it
+# accepts connections, so two runners started at the same moment never share a display.
+# -nolisten tcp keeps it local.
 display=""
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    # Wait (at most 5 s) for the server to answer; another runner may have taken the number.
-    for _ in $(seq 1 100); do
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then display=":$n"; break; fi
-      if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-      sleep 0.05
-    done
-    if [ -n "$display" ]; then pids+=("$xvfb_pid"); break; fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-done
+fifo="$dir/displayfd"
+mkfifo "$fifo"
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset 4>"$fifo" >"$dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+if read -r -t 10 n <"$fifo" && [ -n "$n" ]; then
+  display=":$n"
+  pids+=("$xvfb_pid")
+else
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+fi
 if [ -z "$display" ]; then
   echo "with-desktop: no X display could be started" >&2
   cat "$dir/xvfb.log" >&2

@@ -157,10 +157,14 @@ TEST_F(ControlsDesktopTest, FileDialogReturnsTheChosenFileWhileTimersTick) {
     const std::string file = dir + "/tool.exe";
     std::ofstream(file) << "x";
     OpenFileOptions o{.filter = "アプリケーション|*.lnk;*.exe", .fileName = file, .fileMustExist = true};
-    Background("sleep 1.5; xdotool key Return");
+    o.title = "file-dialog-test";
+    // The key goes to the dialog once it is on the screen, however long that takes.
+    const std::string onDialog =
+        "timeout 30 xdotool search --sync --onlyvisible --name '^file-dialog-test$' >/dev/null; sleep 0.5; ";
+    Background(onDialog + "xdotool key Return");
     const std::string chosen = ShowOpenFileDialog(o, &dlg);
     EXPECT_EQ(chosen, file);
-    Background("sleep 1.5; xdotool key Escape");
+    Background(onDialog + "xdotool key Escape");
     EXPECT_EQ(ShowOpenFileDialog(o, &dlg), "");
 }
 

@@ -100,7 +100,16 @@ protected:
     }
     void ShowSample() {
         form.Show();
-        PumpFor(300ms);  // let the window manager place it
+        // Until the window manager has placed it and it is drawn (slow on a loaded machine).
+        WaitUntilDrawn(100 + 100, 100 + 20, sample::kBack);
+    }
+    // Pumps events until the screen shows `c` at (x, y), for at most 5 s.
+    static void WaitUntilDrawn(int x, int y, Color c) {
+        PumpUntil([&] {
+            QImage shot = ScreenShot();
+            return !shot.isNull() && At(shot, x, y) == c;
+        }, 5000ms);
+        PumpFor(100ms);
     }
     sample::frmSample form;
 };
@@ -123,10 +132,10 @@ TEST_F(DesktopTest, KeysReachTheFormAndMovesArriveWithoutAButton) {
     form.SetFocus();
     PumpFor(200ms);
     Shell("xdotool key shift");
-    PumpUntil([&] { return form.events.back().rfind("KeyDown", 0) == 0; }, 1500ms);
+    PumpUntil([&] { return form.events.back().rfind("KeyDown", 0) == 0; }, 5000ms);
     EXPECT_EQ(form.events.back(), "KeyDown 16 1");
     Shell("xdotool mousemove 250 250 sleep 0.1 mousemove 251 250");
-    PumpUntil([&] { return form.moves > 0; }, 1500ms);
+    PumpUntil([&] { return form.moves > 0; }, 5000ms);
     EXPECT_GT(form.moves, 0);
     EXPECT_EQ(form.lastMoveButtons, 0);
 }
@@ -135,22 +144,22 @@ TEST_F(DesktopTest, APressInACutCornerReachesTheWindowBelow) {
     sample::frmPlain below;
     below.Move(0, 0, 150, 150);  // under the sample's cut corner only
     below.Show();
-    PumpFor(300ms);
+    WaitUntilDrawn(100 + 3, 100 + 3, RGB(240, 240, 0));
     form.dragOnPress = false;
     ShowSample();
     Shell("xdotool mousemove 103 103 click 1");
-    PumpUntil([&] { return below.clicks > 0; }, 1500ms);
+    PumpUntil([&] { return below.clicks > 0; }, 5000ms);
     EXPECT_EQ(below.downs, 1);
     EXPECT_EQ(below.clicks, 1);
     // Inside the outline the sample takes the press.
     Shell("xdotool mousemove 250 250 click 1");
     auto clicks = [&] { return std::count(form.events.begin(), form.events.end(), "Click"); };
-    PumpUntil([&] { return clicks() == 1; }, 1500ms);
+    PumpUntil([&] { return clicks() == 1; }, 5000ms);
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(below.downs, 1);
     // A press in the stage's cut corner goes to the form under the stage.
     Shell("xdotool mousemove 141 161 click 1");
-    PumpUntil([&] { return clicks() == 2; }, 1500ms);
+    PumpUntil([&] { return clicks() == 2; }, 5000ms);
     EXPECT_EQ(clicks(), 2);
     EXPECT_EQ(std::count(form.events.begin(), form.events.end(), "picStage MouseDown 1"), 0);
     below.Unload();
@@ -284,14 +293,14 @@ TEST_F(DesktopTest, AMenuBarSitsAboveTheClientArea) {
     EXPECT_EQ(At(shot, client.x() + 50, client.y() + 15), kWhite);  // the label, in client pixels
     Shell("xdotool mousemove " + std::to_string(client.x() + 20) + " " + std::to_string(client.y() + 15) + " click 1");
     Shell("xdotool mousemove " + std::to_string(client.x() + 150) + " " + std::to_string(client.y() + 50) + " click 1");
-    PumpUntil([&] { return bar.events.size() >= 2; }, 1500ms);
+    PumpUntil([&] { return bar.events.size() >= 2; }, 5000ms);
     EXPECT_EQ(bar.events, (std::vector<std::string>{"Label1 MouseDown 10,5", "MouseDown 150,50"}));
     // Choosing from the bar: the title's Click, then the item's.
     const QPoint title = bar.Widget()->mapToGlobal(QPoint(15, bar.ClientTop() / 2));
     Shell("xdotool mousemove " + std::to_string(title.x()) + " " + std::to_string(title.y()) + " click 1");
     PumpFor(400ms);
     Shell("xdotool key Down Return");
-    PumpUntil([&] { return bar.events.size() >= 4; }, 1500ms);
+    PumpUntil([&] { return bar.events.size() >= 4; }, 5000ms);
     ASSERT_EQ(bar.events.size(), 4u);
     EXPECT_EQ(bar.events[2], "mnuFile Click");
     EXPECT_EQ(bar.events[3], "mnuOpen Click");
@@ -339,7 +348,7 @@ TEST(DesktopProgramTest, SessionEndRaisesQueryUnloadAndASecondInstanceSeesTheFir
     PrivateRuntimeDir(first);
     first.start(FORMS_SAMPLE_EXE, {"session"});
     ASSERT_TRUE(first.waitForReadyRead(5000));
-    ProgramRun second = RunSample("hold", 1500ms);
+    ProgramRun second = RunSample("hold", 5000ms);
     first.terminate();
     first.waitForFinished(5000);
     std::string out = first.readAllStandardOutput().toStdString();
