@@ -111,7 +111,9 @@ TEST_F(ClockTest, SettingsReadAtLoad) {
         Start(p);
         EXPECT_EQ(p.clock.tmrAlerm.Enabled(), c.armed);
         EXPECT_EQ(!p.clock.imgAlarmTimer[0].GetPicture().IsNull(), c.armed);
-        if (c.armed) EXPECT_EQ(p.clock.imgAlarmTimer[0].GetPicture(), p.clock.imgAlarmTimer[2].GetPicture());
+        if (c.armed) {
+            EXPECT_EQ(p.clock.imgAlarmTimer[0].GetPicture(), p.clock.imgAlarmTimer[2].GetPicture());
+        }
         EXPECT_EQ(RepeatIndex, c.repeat);
         EXPECT_EQ(HeroineEnabled, c.enabled);
         EXPECT_EQ(Harness::State(p.clock).topMost, c.topMost);

@@ -313,7 +313,9 @@ TEST_F(StageTest, TwoHeroinesTakeTurns) {
         EXPECT_EQ(PlayedScene(), 1);
         EXPECT_TRUE(CurrentHeroine == 1 || CurrentHeroine == 4);
         EXPECT_NE(CurrentHeroine, PreviousHeroine);
-        if (minute > 9) EXPECT_EQ(PreviousHeroine, before);
+        if (minute > 9) {
+            EXPECT_EQ(PreviousHeroine, before);
+        }
         AdvanceTo(At(10, minute + 3, 0, 200));
     }
 }
@@ -346,7 +348,9 @@ TEST_F(StageTest, SpeakTimeClipAfterClipFromTheVoiceFolder) {
     EXPECT_EQ(NamesOn(kSimpleSoundChannel), (std::vector<std::string>{"0002.wav", "0014.wav", "0027.wav", "0036.wav"}));
     for (std::size_t i = 0; i < clips.size(); ++i) {
         EXPECT_FALSE(clips[i].stoppedMs) << "clip " << i << " was cut";
-        if (i) EXPECT_EQ(clips[i].startMs, clips[i - 1].EndMs());
+        if (i) {
+            EXPECT_EQ(clips[i].startMs, clips[i - 1].EndMs());
+        }
     }
     // A click on the stage speaks too, and a missing clip gives the default sound in its place.
     sink.Clear();
