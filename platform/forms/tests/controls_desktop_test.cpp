@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/forms/forms.h"
+#include "live_support.h"
 #include "sample_dialog.h"
 
 namespace {
@@ -38,20 +39,7 @@ public:
 };
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new LiveEnvironment);
 
-bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        DoEvents();
-        if (pred()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    DoEvents();
-    return pred();
-}
-void PumpFor(std::chrono::milliseconds t) { PumpUntil([] { return false; }, t); }
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-// A command that runs while we pump (xdotool scripts for a modal dialog).
-void Background(const std::string& command) { QProcess::startDetached("sh", {"-c", QString::fromStdString(command)}); }
+using namespace live_support;
 
 // The screen point of a control's (x, y).
 std::string At(const Control& c, int x, int y) {

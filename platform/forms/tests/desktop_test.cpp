@@ -20,6 +20,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/time/clock.h"
+#include "live_support.h"
 #include "sample_form.h"
 
 namespace {
@@ -47,34 +48,9 @@ bool WithWindowManager() {
     return !(v && std::string(v) == "1");
 }
 
-// Pumps events like a program's idle loop until pred() holds or the time is up.
-bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        DoEvents();
-        if (pred()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    DoEvents();
-    return pred();
-}
+using namespace live_support;
 
-void PumpFor(std::chrono::milliseconds t) {
-    PumpUntil([] { return false; }, t);
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-// Starts a shell command in the background (xdotool scripts that must run while we pump).
-void Background(const std::string& command) { QProcess::startDetached("sh", {"-c", QString::fromStdString(command)}); }
-
-QImage ScreenShot() {
-    const std::string file = "/tmp/forms-desktop-shot-" + std::to_string(::getpid()) + ".png";
-    Shell("import -window root " + file);
-    QImage image(QString::fromStdString(file));
-    std::remove(file.c_str());
-    return image.convertToFormat(QImage::Format_RGB32);
-}
+QImage ScreenShot() { return Screenshot(); }
 
 Color At(const QImage& image, int x, int y) {
     QRgb p = image.pixel(x, y);
@@ -218,16 +194,22 @@ TEST_F(DesktopTest, AlwaysOnTopTogglesWithoutUnmapping) {
     form.Widget()->installEventFilter(&counter);
     form.SetTopMost(true);
     PumpFor(300ms);
-    if (WithWindowManager()) EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    if (WithWindowManager()) {
+        EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    }
     form.SetTopMost(false);
     PumpFor(300ms);
-    if (WithWindowManager()) EXPECT_EQ(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    if (WithWindowManager()) {
+        EXPECT_EQ(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    }
     EXPECT_EQ(form.Hwnd(), id);
     EXPECT_EQ(hides, 0);
     EXPECT_TRUE(form.Widget()->isVisible());
     form.Widget()->removeEventFilter(&counter);
     // Not in the taskbar.
-    if (WithWindowManager()) EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+    if (WithWindowManager()) {
+        EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+    }
 }
 
 TEST_F(DesktopTest, AWindowShownInsideABlockingHandlerIsSeenDuringTheBlock) {
