@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/program_folder.h"
+
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -37,37 +39,16 @@ std::int64_t WallMs(const LocalDateTime& t) {
            t.millisecond;
 }
 
-class BathClockTest : public ::testing::Test {
+class BathClockTest : public ::testing::Test, protected testing_support::ProgramFolder {
 protected:
-    explicit BathClockTest(LocalDateTime start = At(9, 0, 0, 500)) : h(start) {
-        folder = fs::path(::testing::TempDir()) / ("lumasol-" + std::to_string(::getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "wav");
-        App::SetPath(folder);
+    explicit BathClockTest(LocalDateTime start = At(9, 0, 0, 500)) : ProgramFolder("Lumaro.ini"), h(start) {
         SetSoundSink(&sink);
     }
     ~BathClockTest() override {
         program.reset();
         SetSoundSink(nullptr);
-        App::SetPath({});
         SetPictureSource(nullptr);
         SetRandomSource({});
-        fs::remove_all(folder);
-    }
-    fs::path Ini() const { return folder / "Lumaro.ini"; }
-    void Write(std::string_view section, std::string_view key, std::string_view value) {
-        WritePrivateProfileString(section, key, value, Ini());
-    }
-    std::string Read(std::string_view section, std::string_view key) {
-        return GetPrivateProfileString(section, key, "<absent>", 256, Ini());
-    }
-    void Voice(int number, std::int64_t ms) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.wav", number);
-        auto bytes = EncodeWav(MakeTone({1, 8000, 16}, 440, ms));
-        std::ofstream(folder / "wav" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void Start() {
         program = std::make_unique<Program>();
@@ -86,7 +67,6 @@ protected:
 
     Harness h;
     RecordingSink sink;
-    fs::path folder;
     std::unique_ptr<Program> program;
 };
 

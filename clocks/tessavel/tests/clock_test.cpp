@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/program_folder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,29 +25,14 @@ namespace {
 // 2026-12-14 (a Monday) at the given time.
 LocalDateTime At(int h, int m, int s, int ms = 0) { return {2026, 12, 14, h, m, s, ms, 2}; }
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public ::testing::Test, protected testing_support::ProgramFolder {
 protected:
-    ClockTest() : h(At(9, 0, 0, 500)) {
-        folder = fs::path(::testing::TempDir()) / ("tessavel-" + std::to_string(::getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        App::SetPath(folder);
-    }
+    ClockTest() : ProgramFolder("Tessaro.ini"), h(At(9, 0, 0, 500)) {}
     ~ClockTest() override {
-        App::SetPath({});
         App::SetPrevInstance(false);
         SetPictureSource(nullptr);
-        fs::remove_all(folder);
     }
 
-    fs::path Ini() const { return folder / "Tessaro.ini"; }
-    std::string Read(std::string_view section, std::string_view key) {
-        return GetPrivateProfileString(section, key, "<absent>", 256, Ini());
-    }
-    void Write(std::string_view section, std::string_view key, std::string_view value) {
-        WritePrivateProfileString(section, key, value, Ini());
-    }
     std::string FileBytes() {
         std::ifstream in(Ini(), std::ios::binary);
         std::stringstream s;
@@ -58,7 +45,6 @@ protected:
         (void)p;
     }
 
-    fs::path folder;
     Harness h;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/program_folder.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,28 +28,13 @@ constexpr const char* kTimerRange = "入力できる値は 1 ～ 999 までで�
 
 LocalDateTime At(int h, int m, int s) { return {2026, 12, 14, h, m, s, 0, 2}; }
 
-class SettingTest : public ::testing::Test {
+class SettingTest : public ::testing::Test, protected testing_support::ProgramFolder {
 protected:
-    SettingTest() : h(At(9, 1, 0)) {
-        folder = fs::path(::testing::TempDir()) / ("tessavel-setting-" + std::to_string(::getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        App::SetPath(folder);
-    }
+    SettingTest() : ProgramFolder("Tessaro.ini"), h(At(9, 1, 0)) {}
     ~SettingTest() override {
-        App::SetPath({});
         SetPictureSource(nullptr);
-        fs::remove_all(folder);
     }
 
-    fs::path Ini() const { return folder / "Tessaro.ini"; }
-    std::string Read(std::string_view section, std::string_view key) {
-        return GetPrivateProfileString(section, key, "<absent>", 256, Ini());
-    }
-    void Write(std::string_view section, std::string_view key, std::string_view value) {
-        WritePrivateProfileString(section, key, value, Ini());
-    }
     void Start() {
         h.Do([] { ASSERT_TRUE(Main()); });
         ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
@@ -68,7 +55,6 @@ protected:
     }
     void RunFinished() { ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem(); }
 
-    fs::path folder;
     Harness h;
 };
 

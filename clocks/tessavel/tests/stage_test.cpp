@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/program_folder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -55,40 +57,18 @@ private:
     VirtualClock& v_;
 };
 
-class StageTest : public ::testing::Test {
+class StageTest : public ::testing::Test, protected testing_support::ProgramFolder {
 protected:
-    explicit StageTest(LocalDateTime start = At(9, 0, 0, 500)) : h(start) {
-        folder = fs::path(::testing::TempDir()) / ("tessavel-stage-" + std::to_string(::getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "wav");
-        App::SetPath(folder);
+    explicit StageTest(LocalDateTime start = At(9, 0, 0, 500)) : ProgramFolder("Tessaro.ini"), h(start) {
         SetSoundSink(&sink);
     }
     ~StageTest() override {
         MciCloseAll();
         SetSoundSink(nullptr);
-        App::SetPath({});
         SetPictureSource(nullptr);
         SetRandomSource({});
-        fs::remove_all(folder);
     }
 
-    fs::path Ini() const { return folder / "Tessaro.ini"; }
-    void Write(std::string_view section, std::string_view key, std::string_view value) {
-        WritePrivateProfileString(section, key, value, Ini());
-    }
-    std::string Read(std::string_view section, std::string_view key) {
-        return GetPrivateProfileString(section, key, "<absent>", 256, Ini());
-    }
-    // A voice file of the given length in the program's voice folder.
-    void Voice(int number, std::int64_t ms) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.wav", number);
-        auto bytes = EncodeWav(MakeTone({1, 8000, 16}, 440, ms));
-        std::ofstream(folder / "wav" / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   std::streamsize(bytes.size()));
-    }
     // A fresh program (the one before goes), started.
     void Start() {
         program.reset();
@@ -115,7 +95,6 @@ protected:
 
     Harness h;
     RecordingSink sink;
-    fs::path folder;
     std::unique_ptr<Program> program;
 };
 

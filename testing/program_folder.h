@@ -1,0 +1,34 @@
+#pragma once
+// Test support for headless program tests: the program's own folder, made afresh for each
+// test, with its settings file and voice folder. App::Path names it while the object lives.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class ProgramFolder {
+public:
+    // iniFileName: the program's settings file; voiceFolder: the folder of its voice files.
+    explicit ProgramFolder(std::string iniFileName, std::string voiceFolder = "wav");
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    std::filesystem::path Ini() const { return folder / iniFileName_; }
+    // The stored value, "<absent>" when there is none.
+    std::string Read(std::string_view section, std::string_view key) const;
+    void Write(std::string_view section, std::string_view key, std::string_view value) const;
+    // A voice file "NNNN.wav" of the given length (a tone) in the voice folder.
+    void Voice(int number, std::int64_t ms) const;
+
+    std::filesystem::path folder;
+
+private:
+    std::string iniFileName_;
+    std::string voiceFolder_;
+};
+
+}  // namespace testing_support
