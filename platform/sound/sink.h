@@ -59,10 +59,10 @@ public:
     // Starts a streamed sound; it plays until its source ends (and the server has played it
     // out) or it is stopped. 0 when the sink cannot play it. Stop returns only once the sink has
     // let go of the source.
-    virtual SoundId StartStream(SharedSource source, std::string_view channel, std::string_view name) = 0;
+    virtual SoundId StartStream(SharedSource, std::string_view, std::string_view) { return 0; }
     // Frames of a streamed sound that have been heard so far, as the server plays them (after
     // its end: all of them); -1 for an unknown or stopped sound.
-    virtual std::int64_t PlayedFrames(SoundId id) const = 0;
+    virtual std::int64_t PlayedFrames(SoundId) const { return -1; }
 };
 
 // Plays nothing; a sound lasts its length on CurrentClock(). WaitUntilEnd sleeps on that clock,
