@@ -204,6 +204,42 @@ TEST_F(CdTest, DriveRootsGiveCAndALetterPerCdDrive) {
     EXPECT_EQ(GetDriveType("D:\\"), kDriveNoRootDir);
 }
 
+TEST_F(CdTest, VolumesOfTheSystemDriveAndOfADisc) {
+    auto sim = std::make_shared<SimulatedDrive>();
+    SetCdDrives(std::vector<DrivePtr>{sim});
+    const auto c = GetDiskFreeSpace("C:\\");
+    ASSERT_TRUE(c);
+    EXPECT_GT(c->totalBytes, 0u);
+    EXPECT_LE(c->freeBytes, c->totalBytes);
+    EXPECT_EQ(std::uint64_t(c->sectorsPerCluster) * c->bytesPerSector * c->totalClusters, c->totalBytes);
+    const auto cv = GetVolumeInformation("c:");
+    ASSERT_TRUE(cv);
+    EXPECT_FALSE(cv->fileSystem.empty());
+    EXPECT_TRUE(CanListRoot("C:\\"));
+
+    // A CD drive without a disc: the calls fail, the root cannot be listed.
+    EXPECT_FALSE(GetDiskFreeSpace("D:\\"));
+    EXPECT_FALSE(GetVolumeInformation("D:\\"));
+    EXPECT_FALSE(CanListRoot("D:\\"));
+    sim->Insert(SimulatedDisc::WithTrackLengths({16015, 16097}));
+    const auto d = GetDiskFreeSpace("D:\\");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->totalBytes, 32112u * 2048);
+    EXPECT_EQ(d->freeBytes, 0u);
+    const auto dv = GetVolumeInformation("D:\\");
+    ASSERT_TRUE(dv);
+    EXPECT_EQ(dv->name, "Audio CD");
+    EXPECT_EQ(dv->fileSystem, "CDFS");
+    EXPECT_TRUE(CanListRoot("D:\\"));
+    // Another disc, another serial number.
+    sim->Insert(SimulatedDisc::WithTrackLengths({16015, 16098}));
+    EXPECT_NE(GetVolumeInformation("D:\\")->serial, dv->serial);
+    // Roots that are not listed.
+    EXPECT_FALSE(GetDiskFreeSpace("Q:\\"));
+    EXPECT_FALSE(GetVolumeInformation(""));
+    EXPECT_FALSE(CanListRoot("Q:\\"));
+}
+
 TEST_F(CdTest, TheSimulatedDriveFollowsItsScript) {
     SimulatedDrive drive;
     std::vector<std::uint8_t> buf(2 * kBytesPerSector);
