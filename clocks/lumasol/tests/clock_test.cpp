@@ -92,6 +92,9 @@ TEST_F(BathClockTest, WindowAndHeroinesAtLoad) {
     }
     // The indicator shows its idle picture from the start.
     EXPECT_FALSE(program->clock.imgAlarmTimer[0].GetPicture().IsNull());
+    // The strip runs on unbroken above the time field, with no line along its top edge.
+    const Picture shown = Harness::Snapshot(program->clock);
+    for (int x : {66, 67, 100, 159}) EXPECT_EQ(shown.GetPixel(x, 11), shown.GetPixel(x, 9)) << x;
 }
 
 TEST_F(BathClockTest, OneEnabledHeroineStaysTheOnlyOne) {
