@@ -908,7 +908,7 @@ void Form::ApplyDefinition() {
     width_ = std::max(0, def_.width);
     height_ = std::max(0, def_.height);
     outerSize_ = def_.outerSize;
-    frameWidth_ = frameHeight_ = 0;
+    frameWidth_ = frameHeight_ = frameLeft_ = frameTop_ = 0;
     picture_ = LoadNamedPicture(def_.picture).value_or(Picture());
     backColor_ = def_.backColor;
     autoRedraw_ = def_.autoRedraw;
@@ -982,21 +982,15 @@ void Form::FitIntoFrame(int left, int right, int top, int bottom) {
     if (!outerSize_) return;
     const int frameWidth = std::max(0, left + right), frameHeight = std::max(0, top + bottom);
     if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
-    // The client area gives way to the frame. Before the window is mapped the client area is
-    // placed inside the frame that will stand at Left and Top; once mapped the window stays
-    // where the window manager put it.
-    width_ = std::max(0, Width() - frameWidth);
-    height_ = std::max(0, Height() - frameHeight);
+    // The frame comes around the client area, whose size stays. Before the window is mapped
+    // the client area is placed inside the frame that will stand at Left and Top; once mapped
+    // the window stays where the window manager put it.
     frameWidth_ = frameWidth;
     frameHeight_ = frameHeight;
-    canvas_.Resize(width_, height_, backColor_);
-    dirty_ = true;
-    if (widget_) {
-        widget_->setFixedSize(width_, height_ + clientTop_);
-        if (menuBar_) menuBar_->setGeometry(0, 0, width_, clientTop_);
-        if (!widget_->isVisible()) widget_->setGeometry(left_ + left, top_ + top, width_, height_ + clientTop_);
-        if (region_) SetRegion(region_);
-    }
+    frameLeft_ = std::max(0, left);
+    frameTop_ = std::max(0, top);
+    if (widget_ && !widget_->isVisible())
+        widget_->setGeometry(left_ + left, top_ + top, width_, height_ + clientTop_);
 }
 
 void Form::CreateWindow() {
@@ -1017,6 +1011,13 @@ void Form::CreateWindow() {
     for (Control* c : controls_)
         if (c->Kind() >= ControlKind::CommandButton && c->Kind() != ControlKind::Frame)
             c->CreateWidget(ParentWidgetFor(c));
+    // A window placed by its outer size learns its frame before the program places it.
+    if (outerSize_ && !IsHeadless()) {
+        w->winId();
+        detail::x11::PrepareState(w, !showInTaskbar_);
+        ApplyFrameHints();
+        if (auto f = detail::x11::FrameExtents(w, true)) FitIntoFrame(f->left, f->right, f->top, f->bottom);
+    }
     // Focus moves in focus order.
     QWidget* previous = nullptr;
     for (Control* c : TabOrder()) {
@@ -1184,7 +1185,11 @@ void Form::Move(int left, int top, int width, int height) {
             widget_->resize(width_, height_ + clientTop_);
             if (menuBar_) menuBar_->setGeometry(0, 0, width_, clientTop_);
         }
-        widget_->move(left_, top_);
+        // Before the window is mapped its client area is placed inside the frame to come.
+        if (outerSize_ && !widget_->isVisible())
+            widget_->move(left_ + frameLeft_, top_ + frameTop_);
+        else
+            widget_->move(left_, top_);
         if (region_) SetRegion(region_);
     }
 }

@@ -110,9 +110,10 @@ struct FormDef {
     std::string caption;
     BorderStyle border = BorderStyle::Sizable;
     bool showInTaskbar = true;
-    int left = 0, top = 0, width = 0, height = 0;  // client area (the whole window with outerSize)
-    // Width and height are the window's outer size, title bar and borders included, as the
-    // window manager draws them; the client area is what remains inside.
+    int left = 0, top = 0, width = 0, height = 0;  // client area
+    // The program reads and sets Left, Top, Width and Height of the whole window, title bar and
+    // borders included as the window manager draws them (the frame is asked for at load), while
+    // the client area keeps the size given here.
     bool outerSize = false;
     std::string picture;                           // background, drawn at the top left
     Color backColor{0xc0, 0xc0, 0xc0};
@@ -606,6 +607,7 @@ private:
     // window manager reports it; zero until it has.
     bool outerSize_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;
+    int frameLeft_ = 0, frameTop_ = 0;  // the frame's left and top widths
     Picture picture_, canvas_;
     Color backColor_{0xc0, 0xc0, 0xc0};
     bool autoRedraw_ = false, keyPreview_ = false;

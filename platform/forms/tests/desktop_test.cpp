@@ -296,12 +296,12 @@ TEST_F(DesktopTest, AnOuterSizeIncludesTheFrame) {
     EXPECT_GT(frame[2], 0);  // a title bar
     const auto client = platform::desktop::GetWindowRect(outer.Hwnd());
     ASSERT_TRUE(client);
-    EXPECT_EQ(client->Width() + frame[0] + frame[1], 159);
-    EXPECT_EQ(client->Height() + frame[2] + frame[3], 73);
+    EXPECT_EQ(client->Width(), 159);
+    EXPECT_EQ(client->Height(), 73);
     EXPECT_EQ(client->left - frame[0], 500) << Xprop(outer.Hwnd(), "WM_NORMAL_HINTS");
     EXPECT_EQ(client->top - frame[2], 400);
-    EXPECT_EQ(outer.Width(), 159);
-    EXPECT_EQ(outer.Height(), 73);
+    EXPECT_EQ(outer.Width(), 159 + frame[0] + frame[1]);
+    EXPECT_EQ(outer.Height(), 73 + frame[2] + frame[3]);
     outer.Unload();
 }
 

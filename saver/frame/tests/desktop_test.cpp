@@ -236,8 +236,8 @@ TEST_F(SaverDesktop, ThePasswordChangeBelongsToTheWindowThatAskedForIt) {
     }
 }
 
-// "/c": the settings box is 159x73 with its frame, centred on the screen by that size; its
-// frame offers moving and closing only.
+// "/c": the settings box has a 159x73 inside (its OK button whole), and is centred on the
+// screen by its outer size, frame included; its frame offers moving and closing only.
 TEST_F(SaverDesktop, TheSettingsBoxIsFixedAndCentredByItsOuterSize) {
     StartSaver({"/c"});
     const auto box = WaitForWindow("設定");
@@ -247,10 +247,10 @@ TEST_F(SaverDesktop, TheSettingsBoxIsFixedAndCentredByItsOuterSize) {
     ASSERT_EQ(frame.size(), 4u);
     const auto client = platform::desktop::GetWindowRect(box);
     ASSERT_TRUE(client);
-    EXPECT_EQ(client->Width() + int(frame[0] + frame[1]), 159);
-    EXPECT_EQ(client->Height() + int(frame[2] + frame[3]), 73);
-    EXPECT_EQ(client->left - int(frame[0]), (1024 - 159) / 2);
-    EXPECT_EQ(client->top - int(frame[2]), (768 - 73) / 2);
+    EXPECT_EQ(client->Width(), 159);
+    EXPECT_EQ(client->Height(), 73);
+    EXPECT_EQ(client->left - int(frame[0]), (1024 - 159 - int(frame[0] + frame[1])) / 2);
+    EXPECT_EQ(client->top - int(frame[2]), (768 - 73 - int(frame[2] + frame[3])) / 2);
     const auto actions = Property(xcb_window_t(box), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM);
     auto atom = [&](const char* name) {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> a(
