@@ -25,7 +25,7 @@ const QColor kBlush(0xff, 0xa0, 0xa8);
 const QColor kRedCheek(0xf0, 0x60, 0x70);
 const QColor kMouth(0xa8, 0x30, 0x40);
 const QColor kTongue(0xf0, 0x80, 0x90);
-const QColor kFreckle(0xc8, 0x78, 0x50);
+const QColor kFreckle(0xb0, 0x60, 0x3c);
 const QColor kTowel(0xf4, 0xf6, 0xfa);
 const QColor kTowelShade(0xd8, 0xde, 0xec);
 
@@ -215,6 +215,17 @@ Rig RigFor(const Figure& f) {
     }
     switch (f.pose) {
         case Pose::Stand:
+            // each character stands her own way
+            switch (f.who) {
+                case Who::Peruno: arms(-25, 55, 25, -55); break;              // hands together
+                case Who::Timi: arms(-40, 40, 12, 4); break;                  // a hand on the hip
+                case Who::Zabina: arms(-15, 45, 15, -45); break;              // hands folded low
+                case Who::Fikka: case Who::Gusta: arms(-42, 42, 42, -42); break;  // hands on the hips
+                case Who::Yulis: arms(-10, 80, 10, -80); break;               // hands at the chest
+                case Who::Linea: case Who::Morne: arms(-20, 50, 20, -50); break;
+                case Who::Rukka: arms(-14, 12, 14, -12); break;
+                default: arms(-10, -4, 10, 4); break;
+            }
             if (side) arms(-6, 8, 6, 16);
             break;
         case Pose::Step:
@@ -243,15 +254,15 @@ Rig RigFor(const Figure& f) {
             r.drop = 2;
             break;
         case Pose::Leap:
-            if (ph == 0) arms(-150, -168, 150, 168);
+            if (ph == 0) arms(-140, -158, 140, 158);
             else arms(-100, -110, 100, 110);
             if (side) {
                 if (ph == 0) arms(150, 170, 140, 165);
-                else arms(-60, -20, 100, 110);
-                legs(-30, -80, 70, -10);
+                else arms(-100, -115, 100, 110);
+                legs(-40, -70, 80, 10);
                 r.lean = 8;
             } else {
-                legs(-14, 30, 18, -30);
+                legs(-20, -25, 20, 25);
             }
             r.drop = -2;
             break;
@@ -312,7 +323,7 @@ Rig RigFor(const Figure& f) {
             break;
         case Pose::HandsTogether:
             arms(-25, 55, 25, -55);
-            if (side) arms(20, 80, 25, 85);
+            if (side) arms(8, 60, 12, 65);
             break;
         case Pose::HandAtHead:
             arms(-20, 35, ph % 2 ? 150 : 158, ph % 2 ? 178 : 190);
@@ -331,7 +342,7 @@ Rig RigFor(const Figure& f) {
                 case 1: arms(120, 150, 130, 160); legs(-22, -8, 22, 10); r.drop = 1; break;
                 case 2: arms(100, 95, 95, 92); legs(-30, -10, 40, 0); r.lean = 10; r.drop = 3; break;
                 case 3: arms(60, 40, 55, 35); legs(-40, -15, 55, 10); r.lean = 18; r.drop = 6; break;
-                case 4: arms(30, -20, 25, -30); legs(-50, -20, 65, 15); r.lean = 20; r.drop = 10; break;
+                case 4: arms(-20, -40, -10, -30); legs(-50, -20, 65, 15); r.lean = 20; r.drop = 10; break;
                 case 5: arms(-10, 30, 40, 178); legs(-3, -3, 3, 3); break;
                 case 6: arms(-10, 10, 20, 160); legs(-6, -6, 6, 6); r.tilt = 4; break;
                 default: arms(-10, 8, 10, 30); legs(-3, -3, 3, 3); r.tilt = -4; break;
@@ -396,9 +407,9 @@ Joints Solve(const Ctx& c, const Rig& r) {
     if (r.sitFront) {  // knees towards the viewer, shins down to the seat row
         for (int i = 0; i < 2; ++i) {
             const double x = i == 0 ? -7 : 7;
-            j.hip[i] = {x * 0.7, kHipY + r.drop};
-            j.knee[i] = {x, kHipY + r.drop + 2};
-            j.ankle[i] = {x * 1.1, 114};
+            j.hip[i] = {x * 0.8, kHipY + r.drop - 2};
+            j.knee[i] = {x, kHipY + r.drop - 1};
+            j.ankle[i] = {x * 1.05, 114};
         }
     }
     if (r.hangLegs) {
@@ -444,7 +455,7 @@ Wear WearOf(const Ctx& c) {
             switch (L.body) {
                 case Body::Blouse: w.sleeve = L.top; w.sleeveFrac = 0.45; break;
                 case Body::Sailor: w.sleeve = L.top; w.sleeveFrac = 0.45; break;
-                case Body::Dress: w.sleeve = L.top; w.sleeveFrac = 0.9; break;
+                case Body::Dress: w.sleeve = Hi(Hi(L.top)); w.sleeveFrac = 0.9; break;
                 case Body::Sporty: w.leg = kSkin; w.sock = L.legs; break;
                 case Body::Cardigan: w.sleeve = L.bottom; w.sleeveFrac = 0.95; break;
                 case Body::Smock: w.sleeve = L.top; w.sleeveFrac = 0.45; break;
@@ -482,6 +493,7 @@ void DrawArm(Ctx& c, const Joints& j, int i, const Wear& w, bool farSide) {
     QPainterPath skin = Segment(j.shoulder[i], j.elbow[i], aw).united(Circle(j.elbow[i], aw / 2)).united(
         Segment(j.elbow[i], j.hand[i], aw * 0.92));
     const QColor skinC = farSide ? kSkinShade : kSkin;
+    (void)0;
     Shape(c, skin, skinC);
     if (w.sleeveFrac > 0) {
         const double sw = c.Thick(w.sleeveWidth);
@@ -507,7 +519,7 @@ void DrawFinger(Ctx& c, QPointF hand) {
 
 void DrawLeg(Ctx& c, const Joints& j, int i, const Wear& w, bool farSide, bool kneel) {
     const double lw = c.Thick(6);
-    const QColor legC = farSide ? Sh(w.leg) : w.leg;
+    const QColor legC = farSide ? (w.leg == kSkin ? kSkinShade : Sh(w.leg)) : w.leg;
     if (kneel) {  // folded under: a rounded knee and the sole showing
         Ell(c, QRectF(j.knee[i].x() - 6, j.knee[i].y() - 8, 12, 10), legC);
         return;
@@ -859,6 +871,19 @@ QPolygonF Mirror(const QPolygonF& poly) {
     return m;
 }
 
+// A small towel wrapped round the hair on top of the head.
+void DrawTowelWrap(Ctx& c, double x) {
+    QPainterPath wrap;
+    wrap.moveTo(x - 13, 9);
+    wrap.quadTo(x - 12, -2, x, -2);
+    wrap.quadTo(x + 12, -2, x + 13, 9);
+    wrap.quadTo(x, 5, x - 13, 9);
+    Shape(c, wrap, kTowel);
+    if (c.detail()) Line(c, {x - 5, 1}, {x + 3, 5}, kTowelShade);
+}
+
+void DrawMarks(Ctx& c, bool side);
+
 // Hair that hangs behind the head and body (front view; back view draws it over the body).
 void DrawHairBehind(Ctx& c) {
     const Look& L = c.L;
@@ -959,9 +984,7 @@ void DrawHairFront(Ctx& c) {
         Ell(c, QRectF(-18, 3, 7, 7), kWhite);
         Fill(c, QRectF(-15, 6, 1, 1), C(0xf0c030));
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) {  // hair tied up in a small towel
-        Ell(c, QRectF(-12, -1, 24, 10), kTowel);
-    }
+    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, 0);
 }
 
 // Back of the head: the hair covers it; tails, braid and bows hang over the back.
@@ -1010,7 +1033,8 @@ void DrawHeadBack(Ctx& c) {
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) Ell(c, QRectF(-12, -1, 24, 10), kTowel);
+    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, 0);
+    DrawMarks(c, false);
 }
 
 // Eyes, brows, mouth, cheeks for the front view. Eye centres at x -9.5 and 9.5, y 29.
@@ -1159,12 +1183,13 @@ void DrawCheeks(Ctx& c, double l, double r) {
     if (red && c.detail())
         for (double x : {l - 2, l + 1, r - 2, r + 1}) Fill(c, QRectF(x, 35, 1, 1), Sh(kRedCheek));
     if (c.L.freckles && !(c.f.extras & kNoFreckles) && !red) {
+        // three freckles over each cheek, whole pixels at every size
         if (c.detail()) {
-            for (QPointF d : {QPointF(l - 2, 34), QPointF(l, 36), QPointF(l + 2, 34), QPointF(r - 2, 34), QPointF(r, 36), QPointF(r + 2, 34)})
-                Fill(c, QRectF(d, QSizeF(1, 1)), kFreckle);
+            for (double x : {l, r})
+                for (QPointF d : {QPointF(x - 3, 33.5), QPointF(x, 32.5), QPointF(x + 3, 33.5)}) Dot(c, QRectF(d, QSizeF(1, 1)), kFreckle);
         } else {
-            Dot(c, QRectF(l, 35, 1, 1), kFreckle);
-            Dot(c, QRectF(r, 35, 1, 1), kFreckle);
+            Dot(c, QRectF(l, 34, 1, 1), kFreckle);
+            Dot(c, QRectF(r, 34, 1, 1), kFreckle);
         }
     }
 }
@@ -1289,7 +1314,7 @@ void DrawHeadSide(Ctx& c) {
         case Hair::LowTail: Shape(c, Poly({{-20, 33}, {-15, 33}, {-15, 38}, {-20, 38}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) Ell(c, QRectF(-14, -1, 22, 10), kTowel);
+    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, -3);
     if (c.f.outfit == Outfit::Yukata && L.hair != Hair::Beret) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, true);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, true);
@@ -1438,7 +1463,7 @@ void DrawPerson(Ctx& c) {
             case 1: swordDeg = 235; break;
             case 2: swordDeg = 95; break;
             case 3: swordDeg = 50; break;
-            case 4: swordDeg = 60; break;
+            case 4: swordDeg = -45; break;
             case 5: swordDeg = 180; break;
             case 6: swordDeg = 230; break;
             default: swordDeg = -60; break;
@@ -1478,7 +1503,7 @@ void DrawPerson(Ctx& c) {
     // front and back views
     if (!back) upper([&] { c.p.save(); c.p.translate(0, y); DrawHairBehind(c); c.p.restore(); });
     const bool longGarment = f.outfit != Outfit::Everyday || c.L.body == Body::Dress || c.L.body == Body::Woman || c.L.body == Body::Cape;
-    for (int i = 0; i < 2; ++i) DrawLeg(c, j, i, w, false, kneel);
+    if (!r.sitFront) for (int i = 0; i < 2; ++i) DrawLeg(c, j, i, w, false, kneel);
     (void)longGarment;
     upper([&] {
         if (back) { DrawArm(c, j, 0, w, false); DrawArm(c, j, 1, w, false); }
@@ -1486,6 +1511,7 @@ void DrawPerson(Ctx& c) {
         Shape(c, Poly({{-3, 43 + y}, {3, 43 + y}, {3, 49 + y}, {-3, 49 + y}}), kSkinShade);
         if (f.outfit == Outfit::Winter) DrawTorsoFront(c, y);  // the scarf over the neck
     });
+    if (r.sitFront) for (int i = 0; i < 2; ++i) DrawLeg(c, j, i, w, false, false);  // knees towards the viewer
     if (back) {
         head([&] { DrawHeadBack(c); });
     } else {
@@ -1498,6 +1524,15 @@ void DrawPerson(Ctx& c) {
             }
             if (f.pose == Pose::Typing)
                 for (int i = 0; i < 2; ++i) Ell(c, QRectF(j.hand[i].x() - 3, j.hand[i].y() - 3, 6, 5), kSkin);
+            if (f.extras & kKeyboardTucked) {
+                c.p.save();
+                c.p.translate(j.elbow[0] + QPointF(-2, 6));
+                c.p.rotate(-8);
+                DrawKeyboard(c, {0, 0});
+                c.p.restore();
+                Ell(c, QRectF(j.hand[0].x() - 3, j.hand[0].y() - 3, 6, 6), kSkin);
+            }
+            if (f.pose == Pose::SeatedWrite) Shape(c, Segment(j.hand[1] + QPointF(-1, -6), j.hand[1] + QPointF(1, 2), c.Thick(2)), C(0x3050a0));
         });
     }
 }

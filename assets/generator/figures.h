@@ -89,6 +89,7 @@ enum Extra : unsigned {
     kSigh = 8,        // a puff of breath before the mouth
     kStreak = 16,     // lines of gloom on the forehead and a sweat drop
     kNoFreckles = 32, // (for close-ups that want a clean face)
+    kKeyboardTucked = 64,  // the hacker's keyboard tucked under the viewer's-left arm
 };
 
 struct Figure {
