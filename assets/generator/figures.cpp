@@ -19,7 +19,7 @@ using art::kOutline;
 using art::Sh;
 
 const QColor kSkin(0xff, 0xe2, 0xc8);
-const QColor kSkinShade(0xf0, 0xc4, 0xa4);
+const QColor kSkinShade(0xe8, 0xb8, 0x98);
 const QColor kWhite(0xff, 0xff, 0xfe);  // figure white, never the ground's pure white
 const QColor kBlush(0xff, 0xa0, 0xa8);
 const QColor kRedCheek(0xf0, 0x60, 0x70);
@@ -77,7 +77,7 @@ const Look kLooks[kCastSize] = {
      C(0xffe0c8), C(0xd04030), C(0xf0a040), C(0x2a2630), C(0x6a4a30), C(0xd04030)},
     // モルネ: lavender, shoulder length; lilac eyes; cream dress under a purple cape
     {Hair::Shoulder, C(0xb8a0e0), C(0xa070c0), EyeStyle::Soft, Body::Cape, C(0xf4ecd8), C(0x5a3a80), C(0xe0b040),
-     C(0xf4ecd8), C(0x5a3a58), C(0xd8c8f0), C(0x5a3a80), C(0x5a3a80), C(0xe0b040)},
+     C(0x7a6a98), C(0x5a3a58), C(0xd8c8f0), C(0x5a3a80), C(0x5a3a80), C(0xe0b040)},
     // the young woman: dark brown low ponytail, brown eyes; pink cardigan, long navy skirt
     {Hair::LowTail, C(0x5a3626), C(0x6a4028), EyeStyle::Adult, Body::Woman, C(0xf0a8b8), C(0x404a78), C(0xfffffe),
      C(0xf0d8c0), C(0x5a3a30), C(0xf0a8b8), C(0x404a78), C(0x8a6a58), C(0xf0a8b8)},
@@ -249,8 +249,9 @@ Rig RigFor(const Figure& f) {
             break;
         case Pose::Run:
             r.lean = 14;
+            // 0: the stride, near leg forward; 1: gathered, the near foot swinging through behind
             if (ph % 2 == 0) { arms(50, 130, -50, 40); legs(-40, -95, 55, 5); }
-            else { arms(-50, 40, 50, 130); legs(55, 5, -40, -95); }
+            else { arms(-30, 50, 35, 120); legs(45, 10, 10, -75); }
             r.drop = 2;
             break;
         case Pose::Leap:
@@ -1268,7 +1269,7 @@ void DrawHeadSide(Ctx& c) {
     Shape(c, face, kSkin);
     Shape(c, Poly({{19, 29}, {22, 32}, {19, 33}}), kSkin);  // the nose
     DrawEye(c, 11, true);
-    DrawMouth(c, 15, 38.5);
+    DrawMouth(c, 12.5, 38.5);
     if (!(c.f.face.red) && c.p.transform().mapRect(QRectF(0, 0, 4, 2)).width() >= 2) Fill(c, QRectF(7, 35, 4, 2), kBlush);
     else if (c.f.face.red) Fill(c, QRectF(5, 34, 8, 3), kRedCheek);
     if (L.freckles && c.detail() && !c.f.face.red) for (QPointF d : {QPointF(6, 34), QPointF(8, 36), QPointF(10, 34)}) Fill(c, QRectF(d, QSizeF(1, 1)), kFreckle);
