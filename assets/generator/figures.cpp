@@ -368,7 +368,7 @@ Rig RigFor(const Figure& f) {
             if (side) arms(-20, 20, 110, 120);
             break;
         case Pose::Peek:
-            arms(-40, 172, 40, -172);
+            arms(-135, -175, 135, 175);  // hands beside the face, gripping an edge at eye level
             if (side) arms(140, 175, 150, 180);
             break;
         case Pose::Bow:

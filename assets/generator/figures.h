@@ -66,7 +66,7 @@ enum class Pose {
     SeatedWrite,    // kneeling at a low table, writing; phases 0, 1 (seat at units 100)
     Typing,         // a keyboard held before the body, fingers on the keys; phases 0, 1
     Launch,         // the launcher's two launch poses; phases 0 (pointing), 1 (both arms up, hop)
-    Peek,           // both hands raised beside the chin, gripping an edge
+    Peek,           // both hands raised beside the face, gripping an edge at eye level (units 22..34)
     Bow,            // a bow with one hand held out (making way); phases 0 (slight), 1 (deep)
 };
 
