@@ -62,10 +62,10 @@ std::vector<CastEntry> Cast() {
         Adder add{out, "hacking saver"};
         add(Fig(Who::Fikka, Pose::Typing, View::Front, 0, {Eyes::Open, Mouth::Small}, Outfit::Everyday, kVisorDown), k60x120, At(120), "typing 0");
         add(Fig(Who::Fikka, Pose::Typing, View::Front, 1, {Eyes::Open, Mouth::Small}, Outfit::Everyday, kVisorDown), k60x120, At(120), "typing 1");
-        add(Fig(Who::Fikka, Pose::Stand, View::Front, 0, talk, Outfit::Everyday, kVisorUp), k60x120, At(120), "visor up talking");
+        add(Fig(Who::Fikka, Pose::Typing, View::Front, 0, talk, Outfit::Everyday, kVisorUp), k60x120, At(120), "visor up talking");
         add(Fig(Who::Fikka, Pose::HandAtHead, View::Front, 0, laugh, Outfit::Everyday, kVisorUp), k60x120, At(120), "laughing");
-        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, talk, Outfit::Everyday, kVisorUp), k60x120, At(120), "finger up");
-        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, content, Outfit::Everyday, kVisorUp), k60x120, At(120), "finger up content");
+        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, talk, Outfit::Everyday, kVisorUp | kKeyboardTucked), k60x120, At(120), "finger up");
+        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, content, Outfit::Everyday, kVisorUp | kKeyboardTucked), k60x120, At(120), "finger up content");
         add(Fig(Who::Rukka, Pose::Stand, View::Front, 0, open), k60x120, At(120), "front");
         add(Fig(Who::Rukka, Pose::Stand, View::Front, 0, talk), k60x120, At(120), "front talking");
         add(Fig(Who::Rukka, Pose::Stand, View::Left, 0, open), k60x120, At(120), "turned");

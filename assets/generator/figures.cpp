@@ -611,10 +611,12 @@ void DrawTorsoFront(Ctx& c, double y) {
                 case Body::Dress:
                     Shape(c, P({{-13, 65}, {13, 65}, {21, 100}, {-21, 100}}), L.bottom);
                     if (d) Fill(c, R(9, 67, 8, 32), Sh(L.bottom));
-                    for (double x = -21; x < 21; x += 4.2) Ell(c, R(x, 98, 4.2, 4), kWhite);
+                    if (d) for (double x = -21; x < 21; x += 4.2) Ell(c, R(x, 98, 4.2, 4), kWhite);
+                    else Fill(c, R(-20, 99, 40, 2), kWhite);
                     Shape(c, P({{-11, 47}, {11, 47}, {13, 67}, {-13, 67}}), L.top);
                     if (!back) {
-                        for (double x = -8; x < 8; x += 4) Ell(c, R(x, 46, 4, 4), kWhite);
+                        if (d) for (double x = -8; x < 8; x += 4) Ell(c, R(x, 46, 4, 4), kWhite);
+                        else Fill(c, R(-7, 47, 14, 2), kWhite);
                         Ell(c, R(-2, 53, 4, 4), C(0x9a6ad0));
                     } else {
                         Shape(c, P({{0, 66}, {-7, 61}, {-7, 71}, {0, 67}, {7, 71}, {7, 61}}), L.accent);
@@ -778,7 +780,7 @@ void DrawTorsoSide(Ctx& c, double y) {
                     break;
                 case Body::Dress:
                     skirt(100, 15, -18, L.bottom);
-                    for (double x = -18; x < 15; x += 4.1) Ell(c, R(x, 98, 4.1, 4), kWhite);
+                    if (d) for (double x = -18; x < 15; x += 4.1) Ell(c, R(x, 98, 4.1, 4), kWhite);
                     Shape(c, P({{-7, 47}, {6, 47}, {8, 56}, {7, 67}, {-8, 67}}), L.top);
                     Ell(c, R(4, 46, 4, 4), kWhite);
                     break;
@@ -874,13 +876,15 @@ QPolygonF Mirror(const QPolygonF& poly) {
 
 // A small towel wrapped round the hair on top of the head.
 void DrawTowelWrap(Ctx& c, double x) {
+    // a band over the crown of the head and a little knot on top
     QPainterPath wrap;
-    wrap.moveTo(x - 13, 9);
-    wrap.quadTo(x - 12, -2, x, -2);
-    wrap.quadTo(x + 12, -2, x + 13, 9);
-    wrap.quadTo(x, 5, x - 13, 9);
+    wrap.moveTo(x - 17, 13);
+    wrap.quadTo(x - 15, 1, x, 1);
+    wrap.quadTo(x + 15, 1, x + 17, 13);
+    wrap.quadTo(x, 7, x - 17, 13);
+    Ell(c, QRectF(x + 2, -3, 10, 7), kTowel);
     Shape(c, wrap, kTowel);
-    if (c.detail()) Line(c, {x - 5, 1}, {x + 3, 5}, kTowelShade);
+    if (c.detail()) Line(c, {x - 9, 6}, {x + 9, 6}, kTowelShade);
 }
 
 void DrawMarks(Ctx& c, bool side);
@@ -1252,7 +1256,7 @@ void DrawHeadFront(Ctx& c) {
     DrawEye(c, 9.5, true);
     DrawCheeks(c, -14.5, 14.5);
     DrawMouth(c, 0, 38.5);
-    if (L.glasses) DrawGlasses(c, -9.5, 9.5, false);
+    if (L.glasses && c.s >= 0.45) DrawGlasses(c, -9.5, 9.5, false);
     DrawHairFront(c);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, false);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, false);
@@ -1526,9 +1530,9 @@ void DrawPerson(Ctx& c) {
             if (f.pose == Pose::Typing)
                 for (int i = 0; i < 2; ++i) Ell(c, QRectF(j.hand[i].x() - 3, j.hand[i].y() - 3, 6, 5), kSkin);
             if (f.extras & kKeyboardTucked) {
-                c.p.save();
-                c.p.translate(j.elbow[0] + QPointF(-2, 6));
-                c.p.rotate(-8);
+                c.p.save();  // held upright against the hip, under the arm
+                c.p.translate(j.hand[0] + QPointF(1, -3));
+                c.p.rotate(-78);
                 DrawKeyboard(c, {0, 0});
                 c.p.restore();
                 Ell(c, QRectF(j.hand[0].x() - 3, j.hand[0].y() - 3, 6, 6), kSkin);

@@ -103,8 +103,10 @@ struct Figure {
 };
 
 // Draws a figure whose standing height is `height` pixels, centre line at x `centreX`, soles
-// on pixel row `feetRow` (the last row of the soles). The turtle みぽ stands `height` pixels tall
-// in its shell's bounding box (its side views are 1.0 x height wide... see CAST.md).
+// on pixel row `feetRow` (the last row of the soles). Every pose stands on that row, leaps and
+// dances included. The turtle みぽ fills a box `height` pixels tall: 86/46 times as wide in its
+// side views (Left, Right; poses Walk 0..2, HandsUp rising, Crouch coming down), as wide as
+// tall in its front view (Stand, Wave, HandsUp, Launch).
 void Draw(QPainter& p, const Figure& f, double centreX, int feetRow, double height);
 
 // Where a figure goes in a frame: standing height in pixels, the centre line (default: the frame's
