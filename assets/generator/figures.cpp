@@ -339,7 +339,7 @@ Rig RigFor(const Figure& f) {
         case Pose::Sword:
             // side view; the drawer adds the sword to the near hand
             switch (ph) {
-                case 0: arms(-14, 6, 20, 60); legs(24, 10, -22, -36); r.drop = 1; break;
+                case 0: arms(-14, 6, 10, 40); legs(24, 10, -22, -36); r.drop = 1; break;
                 case 1: arms(120, 150, 130, 160); legs(-22, -8, 22, 10); r.drop = 1; break;
                 case 2: arms(100, 95, 95, 92); legs(-30, -10, 40, 0); r.lean = 10; r.drop = 3; break;
                 case 3: arms(60, 40, 55, 35); legs(-40, -15, 55, 10); r.lean = 18; r.drop = 6; break;
@@ -874,6 +874,11 @@ QPolygonF Mirror(const QPolygonF& poly) {
     return m;
 }
 
+// ルッカ's beret stays off in the bath and with the yukata.
+bool WearsBeret(const Ctx& c) {
+    return c.L.hair == Hair::Beret && (c.f.outfit == Outfit::Everyday || c.f.outfit == Outfit::Winter);
+}
+
 // A small towel wrapped round the hair on top of the head.
 void DrawTowelWrap(Ctx& c, double x) {
     // a band over the crown of the head and a little knot on top
@@ -978,6 +983,7 @@ void DrawHairFront(Ctx& c) {
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-17, 10, 6, 6), L.accent); break;
         case Hair::Beret: {
+            if (!WearsBeret(c)) break;
             Ell(c, QRectF(-22, 0, 42, 13), L.accent);
             if (c.detail()) Fill(c, QRectF(-16, 3, 10, 1), Hi(L.accent));
             Shape(c, Poly({{-2, -1}, {1, -1}, {1, 1}, {-2, 1}}), Sh(L.accent));
@@ -985,11 +991,11 @@ void DrawHairFront(Ctx& c) {
         }
         default: break;
     }
-    if (c.f.outfit == Outfit::Yukata && L.hair != Hair::Beret) {
+    if (c.f.outfit == Outfit::Yukata && !WearsBeret(c)) {
         Ell(c, QRectF(-18, 3, 7, 7), kWhite);
         Fill(c, QRectF(-15, 6, 1, 1), C(0xf0c030));
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, 0);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, 0);
 }
 
 // Back of the head: the hair covers it; tails, braid and bows hang over the back.
@@ -1033,12 +1039,12 @@ void DrawHeadBack(Ctx& c) {
             Shape(c, Poly({{-4, 38}, {4, 38}, {5, 60}, {0, 66}, {-5, 60}}), L.hairColor);
             Shape(c, Poly({{-4, 37}, {4, 37}, {4, 41}, {-4, 41}}), L.accent);
             break;
-        case Hair::Beret: Ell(c, QRectF(-21, 0, 42, 13), L.accent); break;
+        case Hair::Beret: if (WearsBeret(c)) Ell(c, QRectF(-21, 0, 42, 13), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(11, 10, 6, 6), L.accent); break;
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, 0);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, 0);
     DrawMarks(c, false);
 }
 
@@ -1313,14 +1319,14 @@ void DrawHeadSide(Ctx& c) {
         case Hair::LongSilver: Shape(c, Poly({{-6, 4}, {10, 5}, {14, 10}, {12, 11}, {9, 8}, {-6, 7}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-6, 10, 6, 6), L.accent); break;
         case Hair::Beret:
-            Ell(c, QRectF(-22, -1, 42, 13), L.accent);
+            if (!WearsBeret(c)) break;
             if (c.detail()) Fill(c, QRectF(-14, 2, 10, 1), Hi(L.accent));
             break;
         case Hair::LowTail: Shape(c, Poly({{-20, 33}, {-15, 33}, {-15, 38}, {-20, 38}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, -3);
-    if (c.f.outfit == Outfit::Yukata && L.hair != Hair::Beret) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, -3);
+    if (c.f.outfit == Outfit::Yukata && !WearsBeret(c)) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, true);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, true);
     DrawMarks(c, true);
@@ -1464,7 +1470,7 @@ void DrawPerson(Ctx& c) {
     double swordDeg = 0;
     if (sword) {
         switch (f.phase) {
-            case 0: swordDeg = 150; break;
+            case 0: swordDeg = 65; break;
             case 1: swordDeg = 235; break;
             case 2: swordDeg = 95; break;
             case 3: swordDeg = 50; break;
