@@ -970,6 +970,11 @@ void DrawHairFront(Ctx& c) {
         Fill(c, QRectF(-13, 8, 8, 2), Hi(h));
         Fill(c, QRectF(-15, 10, 3, 2), Hi(h));
     }
+    if (c.s >= 1.5) {  // strands on large figures
+        for (double x : {-9.0, 3.0, 11.0}) Line(c, {x, 6}, {x * 0.8, 15}, Sh(h));
+        Line(c, {-18, 24}, {-17, side - 6}, Sh(h));
+        Line(c, {18, 24}, {17, side - 6}, Sh(h));
+    }
     // accessories
     switch (L.hair) {
         case Hair::TwinTails:
@@ -1263,6 +1268,7 @@ void DrawHeadFront(Ctx& c) {
     DrawCheeks(c, -14.5, 14.5);
     DrawMouth(c, 0, 38.5);
     if (L.glasses && c.s >= 0.45) DrawGlasses(c, -9.5, 9.5, false);
+    if (c.s >= 1.5) Fill(c, QRectF(-16, 21.5, 32, 2), kSkinShade);  // the fringe's shadow on the brow
     DrawHairFront(c);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, false);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, false);
