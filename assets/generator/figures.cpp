@@ -1359,12 +1359,12 @@ void DrawHairBehindSide(Ctx& c) {
 void DrawTurtleSide(Ctx& c) {
     const QColor shell(0x4a, 0x9a, 0x40), skin(0x9a, 0xd0, 0x78), belly(0xf4, 0xe8, 0xc0), hex(0xe8, 0xd0, 0x40);
     const int ph = c.f.phase;
-    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 2.5 : ph == 2 ? -2.5 : 0) : 0;
+    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 4 : ph == 2 ? -4 : 0) : 0;
     for (int i = 0; i < 4; ++i) {
         const double x = std::array<double, 4>{16, 28, 46, 58}[i];
         const double dx = (i % 2 ? -step : step);
-        const double lift = (c.f.pose == Pose::Walk && ((i % 2) ^ (ph == 2)) && ph != 1) ? 2 : 0;
-        Ell(c, QRectF(x + dx, 31 - lift, 9, 12), i < 2 ? Sh(skin) : skin);
+        const double lift = (c.f.pose == Pose::Walk && ((i % 2) ^ (ph == 2)) && ph != 1) ? 3 : 0;
+        Ell(c, QRectF(x + dx, 31 - lift, 10, 13), i % 2 ? Sh(skin) : skin);
     }
     Shape(c, Poly({{10, 28}, {2, 32}, {10, 34}}), skin);
     // head and neck
@@ -1573,7 +1573,7 @@ void Draw(QPainter& p, const Figure& f, double centreX, int feetRow, double heig
         p.translate(centreX, feetRow + 0.5);
         if (f.view == View::Left) p.scale(-1, 1);
         p.scale(ts, ts);
-        p.translate(-w / 2, side ? -43 : -h + 1);
+        p.translate(-w / 2, side ? -44 : -h + 1);
         const double lift = f.pose == Pose::Launch && f.phase == 1 ? 3 : 0;
         p.translate(0, -lift);
         if (side && f.pose == Pose::HandsUp) {  // rising: reared up on the hind legs
