@@ -1440,7 +1440,10 @@ void DrawTurtleFront(Ctx& c) {
 
 void DrawPerson(Ctx& c) {
     const Figure& f = c.f;
-    const Rig r = RigFor(f);
+    Rig r = RigFor(f);
+    if (c.s < 0.4 && f.pose == Pose::Stand && !c.side()) {  // too small for a stance: arms at the sides
+        r.arm[0][0] = -14, r.arm[0][1] = -8, r.arm[1][0] = 14, r.arm[1][1] = 8;
+    }
     const Joints j = Solve(c, r);
     const Wear w = WearOf(c);
     const bool side = c.side(), back = c.back();
