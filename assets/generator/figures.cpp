@@ -226,11 +226,13 @@ Rig RigFor(const Figure& f) {
                 case Who::Rukka: arms(-14, 12, 14, -12); break;
                 default: arms(-10, -4, 10, 4); break;
             }
+            if (f.outfit == Outfit::Yukata && (f.who == Who::Fikka || f.who == Who::Gusta || f.who == Who::Timi))
+                arms(-25, 55, 25, -55);  // no hands on the hips in a yukata
             if (side) arms(-6, 8, 6, 16);
             break;
         case Pose::Step:
             arms(-38, -52, 10, 8);
-            legs(-4, -2, 8, 2);
+            legs(-5, -3, 20, -20);  // the viewer's-right foot lifted
             r.drop = 0;
             break;
         case Pose::Walk:
