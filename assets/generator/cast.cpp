@@ -10,7 +10,7 @@ struct Adder {
     std::vector<CastEntry>& out;
     std::string program;
     void operator()(Figure f, QSize frame, Place at, const std::string& what) {
-        out.push_back({f, frame, at, program + " " + Name(f.who) + " " + what});
+        out.push_back({f, frame, at, program + " " + Name(f.who) + " " + what, program});
     }
 };
 
@@ -142,10 +142,10 @@ std::vector<CastEntry> Cast() {
         }
         add(Fig(Who::Mipo, Pose::Walk, View::Right, 1), QSize(60, 60), At(30), "sit");
         add(Fig(Who::Mipo, Pose::Stand, View::Front, 0, talk), QSize(60, 60), At(40), "front talk");
-        for (int ph = 0; ph < 7; ++ph) {
+        for (int ph = 0; ph < 7; ++ph)
             add(Fig(Who::Timi, Pose::Dance, View::Front, ph, ph == 3 ? open : happy), QSize(60, 60), At(58), "dance " + std::to_string(ph));
+        for (int ph = 0; ph < 7; ++ph)
             add(Fig(Who::Fikka, Pose::Dance, View::Front, ph, ph == 3 ? open : laugh), QSize(60, 60), At(58), "dance " + std::to_string(ph));
-        }
         for (int ph : {0, 1, 3, 5}) add(Fig(Who::Zabina, Pose::Sword, View::Left, ph, {Eyes::Angry, Mouth::Small}), QSize(120, 60), At(58), "sword " + std::to_string(ph));
     }
     {  // the CD player

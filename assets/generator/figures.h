@@ -157,7 +157,8 @@ struct CastEntry {
     Figure figure;
     QSize frame;
     Place place;
-    std::string label;
+    std::string label;    // program, character, what
+    std::string program;  // the program (or "sizes") the figure is drawn for
 };
 // Every character in every pose, view and scale the suite uses (the "cast" page).
 std::vector<CastEntry> Cast();
