@@ -1155,9 +1155,34 @@ void DrawMouth(Ctx& c, double cx, double y) {
     }
     switch (f.mouth) {
         case Mouth::Smile:
-            Fill(c, QRectF(cx - 3, y, 1, 1), kOutline);
-            Fill(c, QRectF(cx - 2, y + 1, 4, 1), kOutline);
-            Fill(c, QRectF(cx + 2, y, 1, 1), kOutline);
+            // each character smiles her own way
+            switch (c.L.eyes) {
+                case EyeStyle::Wide:  // フィッカ: a cat's grin
+                    Fill(c, QRectF(cx - 4, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx - 3, y + 1, 2, 1), kOutline);
+                    Fill(c, QRectF(cx - 1, y, 2, 1), kOutline);
+                    Fill(c, QRectF(cx + 1, y + 1, 2, 1), kOutline);
+                    Fill(c, QRectF(cx + 3, y, 1, 1), kOutline);
+                    break;
+                case EyeStyle::Elegant:  // ザビナ: a small knowing smile
+                    Fill(c, QRectF(cx - 2, y + 1, 3, 1), kOutline);
+                    Fill(c, QRectF(cx + 1, y, 1, 1), kOutline);
+                    break;
+                case EyeStyle::Gentle: case EyeStyle::Calm: case EyeStyle::Adult:  // a shy little smile
+                    Fill(c, QRectF(cx - 1.5, y + 1, 3, 1), kOutline);
+                    break;
+                case EyeStyle::Sharp:  // グスタ: a grin with a fang
+                    Fill(c, QRectF(cx - 3, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx - 2, y + 1, 5, 1), kOutline);
+                    Fill(c, QRectF(cx + 3, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx + 1, y + 2, 1, 1), kWhite);
+                    break;
+                default:
+                    Fill(c, QRectF(cx - 3, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx - 2, y + 1, 4, 1), kOutline);
+                    Fill(c, QRectF(cx + 2, y, 1, 1), kOutline);
+                    break;
+            }
             break;
         case Mouth::Open:
             Ell(c, QRectF(cx - 3, y - 1, 6, 5), kMouth);
