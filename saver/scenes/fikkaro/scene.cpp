@@ -1,10 +1,13 @@
 #include "saver/scenes/fikkaro/scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "assets/fikkaro_pictures.h"
 #include "platform/gfx/raster.h"
+#include "platform/gfx/text.h"
 #include "saver/frame/scene.h"
 #include "voice/voice.h"
 
@@ -20,6 +23,25 @@ consteval const char* Pic(const char* nameAndIndex) {
 }
 
 frmFikkaroBuffer* g_buffer = nullptr;
+
+// The off-screen picture only ever holds one frame on black, and the window shows what the last
+// present copied: clearing and presenting the frames' rectangles instead of the whole 680x480
+// gives the same pixels at a fraction of the cost.
+struct Rect {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+};
+std::optional<Rect> g_drawn;      // the frame in picOffScreen; empty: anything, clear it all
+std::optional<Rect> g_presented;  // the part of the window the last present wrote; empty: all
+
+Rect Clip(const Rect& r, std::int32_t width, std::int32_t height) {
+    const std::int32_t x = std::max(r.x, 0), y = std::max(r.y, 0);
+    return {x, y, std::min(r.x + r.w, width) - x, std::min(r.y + r.h, height) - y};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const std::int32_t x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
 
 const FormDef kBufferDef{
     .caption = "frmImageBuffer",
@@ -53,7 +75,7 @@ struct Place {
 void Draw(std::int16_t frame, std::int32_t x, std::int32_t y) {
     std::int32_t lastX = 0, lastY = 0;  // written, never read
     DrawCharFrame(x, y, kFrameWidth, kFrameHeight, frame, lastX, lastY);
-    mdlCharAnime::PresentScene();
+    PresentScene();
 }
 
 void Drop(Place& p) {
@@ -151,15 +173,37 @@ frmFikkaroBuffer::frmFikkaroBuffer() : frmImageBuffer(kBufferDef) {}
 
 void DrawCharFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int16_t frame,
                    std::int32_t& lastX, std::int32_t& lastY) {
-    scene::ClearOffScreen();
+    TellScene({.kind = SceneCall::Kind::ClearOffScreen});
+    DoEvents();
+    auto& ib = ImageBuffer();
+    Picture& off = ib.picOffScreen.Canvas();
+    if (g_drawn) {
+        // Only the part on the picture (a frame may lie wholly outside it).
+        const Rect r = Clip(*g_drawn, off.Width(), off.Height());
+        if (r.w > 0 && r.h > 0) FillRect(off, r.x, r.y, r.w, r.h, Color{0, 0, 0});
+    } else {
+        off.Fill(Color{0, 0, 0});
+    }
     TellScene({.kind = SceneCall::Kind::Sprite, .x = x, .y = y, .width = w, .height = h, .frame = frame,
                .masked = false});
-    auto& ib = ImageBuffer();
     if (ib.picChar.Exists(0))
-        BitBlt(ib.picOffScreen.Canvas(), x, y, w, h, std::as_const(ib.picChar[0]).Canvas(), frame * w, 0,
-               RasterOp::SrcCopy);
+        BitBlt(off, x, y, w, h, std::as_const(ib.picChar[0]).Canvas(), frame * w, 0, RasterOp::SrcCopy);
+    g_drawn = Rect{x, y, w, h};
     lastX = x;
     lastY = y;
+}
+
+void PresentScene() {
+    const SceneBox& box = Profile().sceneBox;
+    TellScene({.kind = SceneCall::Kind::Present, .x = box.x, .y = box.y, .width = box.width, .height = box.height});
+    DoEvents();
+    auto& form = SaverForm();
+    Rect part{0, 0, box.width, box.height};
+    if (g_drawn && g_presented) part = Union(*g_drawn, *g_presented);
+    BitBlt(form.Canvas(), box.x + part.x, box.y + part.y, part.w, part.h,
+           std::as_const(ImageBuffer().picOffScreen).Canvas(), part.x, part.y, RasterOp::SrcCopy);
+    form.Refresh();
+    g_presented = g_drawn;
 }
 
 void RunScene() {
@@ -203,7 +247,10 @@ SaverProfile MakeProfile() {
     p.offScreenSize = SceneBox{0, 0, 680, 480};
     p.sceneBox = SceneBox{0, 0, 680, 480};  // the whole screen, and 40 pixels past its right edge
     p.imageBuffer = []() -> frmImageBuffer& {
-        if (!g_buffer) g_buffer = new frmFikkaroBuffer();
+        if (!g_buffer) {
+            g_buffer = new frmFikkaroBuffer();
+            g_drawn = g_presented = std::nullopt;
+        }
         return *g_buffer;
     };
     p.runScene = RunScene;
@@ -216,6 +263,9 @@ void InstallPictures() {
     });
 }
 
-void NewBufferForTests() { g_buffer = nullptr; }
+void NewBufferForTests() {
+    g_buffer = nullptr;
+    g_drawn = g_presented = std::nullopt;
+}
 
 }  // namespace fikkaro

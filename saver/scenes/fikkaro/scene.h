@@ -40,6 +40,10 @@ public:
 void DrawCharFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int16_t frame,
                    std::int32_t& lastX, std::int32_t& lastY);
 
+// Fikkaro's present: picOffScreen (680x480) to the window's top-left corner, after processing
+// pending events.
+void PresentScene();
+
 // One complete story; returns to the frame, which calls it again.
 void RunScene();
 

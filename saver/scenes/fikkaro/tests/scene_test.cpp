@@ -102,7 +102,28 @@ TEST_F(FikkaroTest, TheBounceCrossesInQuarterCirclesWithASoundAtEveryTouch) {
     std::vector<double> draws;
     for (const auto& c : cases) draws.insert(draws.end(), {0.9, 0.5, c.r, 0.0, 0.0, 0.0, 0.5});
     Draws(draws);
-    ASSERT_EQ(Run(90000), Result::Ended) << h.Problem();
+    // In the middle of the first bounce: the window shows the last frame drawn and black elsewhere.
+    Picture shown;
+    SceneCall last{};
+    ASSERT_EQ(Run(90000, [&](Harness& h) {
+                  h.At(2333).Do([&] {
+                      shown = std::as_const(saver_frame::SaverForm()).Canvas();
+                      for (auto it = trace.rbegin(); it != trace.rend(); ++it)
+                          if (it->kind == Kind::Sprite) { last = *it; break; }
+                  });
+              }),
+              Result::Ended)
+        << h.Problem();
+    ASSERT_EQ(last.kind, Kind::Sprite);
+    const Picture strip = *LoadNamedPicture("frmImageBuffer.picChar#0");
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool inFrame = x >= last.x && x < last.x + 100 && y >= last.y && y < last.y + 120;
+            const Color want = inFrame ? *strip.GetPixel(last.frame * 100 + x - last.x, y - last.y) : Color{0, 0, 0};
+            wrong += shown.GetPixel(x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0) << "frame " << last.frame << " at " << last.x << ", " << last.y;
     const auto starts = PassStarts();
     ASSERT_GE(starts.size(), 4u);
     for (std::size_t n = 0; n < 3; ++n) {
