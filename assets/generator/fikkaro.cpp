@@ -4,99 +4,63 @@
 
 #include "generator/art.h"
 #include "generator/drawers.h"
+#include "generator/figures.h"
 
-using namespace art;
+using namespace figures;
 
 namespace {
 
-const QColor kSkin(0xff, 0xe2, 0xc8);
+const QSize kFrame(100, 120);
 
-// A frame: the figure on a transparent 100 x 120 picture, placed and scaled in figure units.
-QImage FigureFrame(const Figure& f, double dx, double dy, double scale, bool mirror = false) {
-    QImage img = Transparent(100, 120);
-    QPainter p(&img);
-    Crisp(p);
-    p.translate(dx, dy);
-    if (mirror) {
-        p.translate(60 * scale, 0);
-        p.scale(-scale, scale);
-    } else {
-        p.scale(scale, scale);
-    }
-    DrawHeroine(p, f);
-    return img;
-}
-
-// Two hands gripping the lower edge.
-void EdgeHands(QImage& img) {
-    QPainter p(&img);
-    Crisp(p);
-    Ellipse(p, QRectF(18, 108, 16, 11), kSkin);
-    Ellipse(p, QRectF(66, 108, 16, 11), kSkin);
-}
-
-QImage StripFrame(int k) {
+Figure Fikka(Pose pose, View view, int phase, Face face) {
     Figure f;
-    f.heroine = 3;
+    f.who = Who::Fikka;
+    f.pose = pose;
+    f.view = view;
+    f.phase = phase;
+    f.face = face;
+    return f;
+}
+
+Place Standing(int feetRow = -1) {
+    Place at;
+    at.height = 120;
+    at.feetRow = feetRow;
+    return at;
+}
+
+// Frame k of the strip, as the figure on a transparent 100 x 120 picture.
+QImage StripFrame(int k) {
+    const Face open, talk{Eyes::Open, Mouth::Open}, laugh{Eyes::Happy, Mouth::Laugh};
     switch (k) {
-        case 0: {  // leaping, arms up, laughing
-            f.arms = Arms::Up;
-            f.eyes = Eyes::Happy;
-            f.mouth = Mouth::Open;
-            return FigureFrame(f, 20, 0, 1);
-        }
-        case 1: {  // the top of the head over the edge
-            f.arms = Arms::Hands;
-            QImage img = FigureFrame(f, 5, 88, 1.5);
-            EdgeHands(img);
-            return img;
-        }
-        case 2: {  // the face over the edge, eyes open
-            f.arms = Arms::Hands;
-            QImage img = FigureFrame(f, 5, 52, 1.5);
-            EdgeHands(img);
-            return img;
-        }
-        case 3: case 4: case 5: {  // running to the left
-            f.view = View::Step;
-            f.arms = Arms::Forward;
-            if (k == 4) f.mouth = Mouth::Open;
-            return FigureFrame(f, 20 + (k == 5 ? 3 : 0), k == 5 ? 2 : 0, 1, true);
-        }
-        case 6: case 7: {  // running to the right
-            f.view = View::Step;
-            f.arms = Arms::Forward;
-            return FigureFrame(f, 20 + (k == 7 ? 3 : 0), k == 7 ? 2 : 0, 1);
-        }
-        case 8: case 9: {  // a large face, waving
-            f.arms = Arms::Wave;
-            f.mouth = Mouth::Open;
-            return FigureFrame(f, -40 + (k == 9 ? 4 : 0), 0, 3.0, k == 9);
-        }
-        default: {  // a large face, laughing, a hand at the head
-            f.arms = Arms::Up;
-            f.eyes = Eyes::Happy;
-            f.mouth = Mouth::Open;
-            return FigureFrame(f, -40, k == 11 ? 4 : 0, 3.0);
-        }
+        case 0: return Frame(Fikka(Pose::Leap, View::Front, 0, laugh), kFrame, Standing());
+        // peeking up: the figure stands below the frame, its head at the lower edge
+        case 1: return Frame(Fikka(Pose::Peek, View::Front, 0, open), kFrame, Standing(119 + 84));
+        case 2: return Frame(Fikka(Pose::Peek, View::Front, 0, open), kFrame, Standing(119 + 66));
+        case 3: return Frame(Fikka(Pose::Run, View::Left, 0, talk), kFrame, Standing());
+        case 4: return Frame(Fikka(Pose::Stand, View::Left, 0, talk), kFrame, Standing());
+        case 5: return Frame(Fikka(Pose::Run, View::Left, 1, talk), kFrame, Standing());
+        case 6: case 7: return Frame(Fikka(Pose::Run, View::Right, k - 6, laugh), kFrame, Standing());
+        case 8: case 9: return Frame(Fikka(Pose::Wave, View::Front, k - 8, talk), kFrame, CloseUp(kFrame));
+        default: return Frame(Fikka(Pose::HandAtHead, View::Front, k - 10, laugh), kFrame, CloseUp(kFrame));
     }
 }
 
 // The frames side by side on black (the saver copies them without a mask).
-QImage Strip() {
-    QImage strip = Opaque(1200, 120, Qt::black);
-    QPainter p(&strip);
-    for (int k = 0; k < 12; ++k) p.drawImage(k * 100, 0, StripFrame(k));
-    return strip;
+QImage BlackStrip() {
+    std::vector<QImage> frames;
+    for (int k = 0; k < 12; ++k) frames.push_back(StripFrame(k));
+    return OnBlack(Strip(frames));
 }
 
+// The preview: she drops in on a black screen, seen close.
 QImage PreviewStill() {
-    QImage screen = Opaque(640, 480, Qt::black);
+    QImage screen = art::Opaque(640, 480, Qt::black);
     {
         QPainter p(&screen);
-        p.drawImage(QRect(220, 150, 200, 240), StripFrame(2));
+        p.drawImage(QRect(190, 30, 260, 312), StripFrame(0));
     }
-    QImage still = Opaque(153, 113, Qt::black);
+    QImage still = art::Opaque(153, 113, Qt::black);
     QPainter p(&still);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(0, 0, 153, 113), screen);
@@ -108,7 +72,7 @@ QImage PreviewStill() {
 namespace drawers {
 
 QImage DrawFikkaro(std::string_view name, int index) {
-    if (name == "frmImageBuffer.picChar" && index == 0) return Strip();
+    if (name == "frmImageBuffer.picChar" && index == 0) return BlackStrip();
     if (name == "frmPreview.picPreview") return PreviewStill();
     return {};
 }

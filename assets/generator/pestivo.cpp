@@ -4,8 +4,18 @@
 
 #include "generator/art.h"
 #include "generator/drawers.h"
+#include "generator/figures.h"
 
-using namespace art;
+using art::Box;
+using art::Crisp;
+using art::Ellipse;
+using art::Hi;
+using art::kOutline;
+using art::Line;
+using art::Opaque;
+using art::Sh;
+using art::Shape;
+using art::Transparent;
 
 namespace {
 
@@ -82,37 +92,40 @@ QImage Room() {
     return img;
 }
 
-// ---- フィッカ (heroine 3), six frames of 100 x 120.
+// ---- フィッカ, six frames of 100 x 120.
+
+figures::Figure Fig(figures::Who who, figures::Pose pose, figures::View view, int phase, figures::Face face,
+                    unsigned extras = figures::kNone) {
+    figures::Figure f;
+    f.who = who;
+    f.pose = pose;
+    f.view = view;
+    f.phase = phase;
+    f.face = face;
+    f.extras = extras;
+    return f;
+}
 
 QImage FikkaFrame(int k) {
-    QImage img = Transparent(100, 120);
-    QPainter p(&img);
-    Crisp(p);
-    Figure f;
-    f.heroine = 3;
+    using namespace figures;
+    const Face open, talk{Eyes::Open, Mouth::Open}, laugh{Eyes::Happy, Mouth::Laugh};
+    const QSize frame(100, 120);
+    Place at;
+    at.height = 120;
     switch (k) {
-        case 0: f.arms = Arms::Up; f.mouth = Mouth::Open; break;                          // leaping, arms spread
-        case 1: f.view = View::Step; f.arms = Arms::Forward; break;                        // running
-        case 2: f.arms = Arms::Up; f.eyes = Eyes::Happy; f.mouth = Mouth::Open; break;    // leaping, laughing
-        case 3: f.arms = Arms::Wave; f.eyes = Eyes::Happy; f.mouth = Mouth::Open; break;  // laughing, eyes closed
-        case 4: f.arms = Arms::Wave; break;                                               // smiling
-        default: f.arms = Arms::Hands; break;                                             // crouching
+        case 0: return Frame(Fig(Who::Fikka, Pose::Leap, View::Left, 1, talk), frame, at);    // leaping, arms spread
+        case 1: return Frame(Fig(Who::Fikka, Pose::Run, View::Left, 0, talk), frame, at);     // running
+        case 2: return Frame(Fig(Who::Fikka, Pose::Leap, View::Right, 0, laugh), frame, at);  // leaping, laughing
+        case 3: return Frame(Fig(Who::Fikka, Pose::ArmsSpread, View::Front, 0, laugh), frame, at);
+        case 4: return Frame(Fig(Who::Fikka, Pose::ArmsSpread, View::Front, 0, open), frame, at);
+        default: return Frame(Fig(Who::Fikka, Pose::Crouch, View::Front, 0, talk), frame, at);
     }
-    if (k == 5) {
-        p.translate(20, 30);
-        p.scale(1.0, 0.75);
-    } else {
-        p.translate(20, 0);
-    }
-    DrawHeroine(p, f);
-    return img;
 }
 
 QImage FikkaStrip() {
-    QImage strip = Transparent(600, 120);
-    QPainter p(&strip);
-    for (int k = 0; k < 6; ++k) p.drawImage(k * 100, 0, FikkaFrame(k));
-    return strip;
+    std::vector<QImage> frames;
+    for (int k = 0; k < 6; ++k) frames.push_back(FikkaFrame(k));
+    return figures::Strip(frames);
 }
 
 // ---- The pair at their low table, six frames of 180 x 120. The table with its quilt reaches
@@ -124,6 +137,9 @@ const QColor kQuiltPattern(0xd8, 0xa0, 0x60);
 const QColor kBook(0xf0, 0xec, 0xe0);
 
 constexpr int kTableTopRow = 70;
+// Where the two kneel: drawn so that their writing hands rest at the table's top and their laps
+// lie under its quilt.
+constexpr int kPairDrop = -30;
 
 void LowTable(QPainter& p, int k) {
     // the quilt hanging to the floor, flaring a little, with a pattern of small diamonds
@@ -145,46 +161,33 @@ void LowTable(QPainter& p, int k) {
     Line(p, {126 - pen, kTableTopRow - 2.0}, {122 - pen, kTableTopRow - 9.0}, kOutline);
 }
 
-// One of the two at the table: the upper body above the table's top.
-void Studier(QPainter& p, int heroine, double centreX, int k) {
-    Figure f;
-    f.heroine = heroine;
+// One of the two at the table, kneeling behind it: frames 0, 1 writing, 2, 3 writing annoyed,
+// 4 turned away angry, 5 turned away sighing.
+QImage Studier(figures::Who who, int k) {
+    using namespace figures;
     const bool away = k >= 4;
-    f.view = away ? View::Back : View::Front;
-    f.arms = away ? Arms::Down : Arms::Hands;
-    f.eyes = k >= 2 && !away ? Eyes::Closed : Eyes::Open;
-    f.mouth = Mouth::Small;
-    p.save();
-    p.translate(centreX - 27, 10 + (k % 2));
-    p.scale(0.9, 0.9);
-    DrawHeroine(p, f);
-    p.restore();
-    if (k == 2 || k == 3) {  // streaks of annoyance on the forehead
-        for (int i = 0; i < 3; ++i) p.fillRect(QRectF(centreX - 8 + i * 4, 16, 1, 6), QColor(0x50, 0x60, 0xb0));
-    }
-    if (away) {  // anger mark, and for the last frame a sigh
-        const QColor red(0xe0, 0x30, 0x30);
-        p.fillRect(QRectF(centreX + 10, 8, 6, 2), red);
-        p.fillRect(QRectF(centreX + 12, 6, 2, 6), red);
-        if (k == 5) Ellipse(p, QRectF(centreX - 24, 30, 8, 6), QColor(0xe8, 0xf0, 0xf4));
-    }
+    Figure f = Fig(who, Pose::SeatedWrite, away ? View::Back : View::Front, away ? 0 : k % 2,
+                   away ? Face{} : Face{Eyes::Closed, k >= 2 ? Mouth::Frown : Mouth::Small},
+                   k == 2 || k == 3 ? kStreak : k == 4 ? kAngerMark : k == 5 ? kSigh : kNone);
+    Place at;
+    at.height = 120;
+    return Frame(f, QSize(60, 120), at);
 }
 
 QImage PairFrame(int k) {
     QImage img = Transparent(180, 120);
     QPainter p(&img);
     Crisp(p);
-    Studier(p, 4, 32, k);
-    Studier(p, 2, 148, k);
+    p.drawImage(4, kPairDrop, Studier(figures::Who::YoungWoman, k));
+    p.drawImage(116, kPairDrop, Studier(figures::Who::YoungMan, k));
     LowTable(p, k);
     return img;
 }
 
 QImage PairStrip() {
-    QImage strip = Transparent(1080, 120);
-    QPainter p(&strip);
-    for (int k = 0; k < 6; ++k) p.drawImage(k * 180, 0, PairFrame(k));
-    return strip;
+    std::vector<QImage> frames;
+    for (int k = 0; k < 6; ++k) frames.push_back(PairFrame(k));
+    return figures::Strip(frames);
 }
 
 // ---- The preview: フィッカ hopping over the table, the pair annoyed; the scene box kept in its
@@ -194,7 +197,7 @@ QImage PreviewStill() {
     QImage scene = Room();
     {
         QPainter p(&scene);
-        p.drawImage(220, 40, FikkaFrame(2));
+        p.drawImage(250, 8, FikkaFrame(2));
         p.drawImage(100, 110, PairFrame(2));
     }
     QImage still = Opaque(153, 113, Qt::black);
