@@ -68,7 +68,10 @@ TEST(FikkaroDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {
         same = 0;
         for (int y = 0; y < 112; y += 4)
             for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
-        if (same > 28 * 38 * 9 / 10) break;
+        if (same > 28 * 38 * 9 / 10) {
+            shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "fikkaro-p.png").string()));
+            break;
+        }
     }
     EXPECT_GT(same, 28 * 38 * 9 / 10) << "the preview still is not in the window";
     EXPECT_EQ(Shell("xdotool search --name '^TAVISCR4$' 2>/dev/null"), "");  // no saver window
