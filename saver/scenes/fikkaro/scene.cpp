@@ -61,7 +61,7 @@ using mdlDisplaySetting::Wait;
 using scene::Pause;
 using scene::PlayWave;
 
-// Int of the text: the integer part (floor).
+// Int: the integer part, rounding down, as the run time has it.
 int Int(double v) { return int(std::floor(v)); }
 // A computed position made an integer: the nearest one, halves to even.
 std::int32_t Round(double v) { return std::int32_t(std::nearbyint(v)); }

@@ -42,7 +42,7 @@ const FormDef kBufferDef{
         },
 };
 
-// ---- The hop paths as written: (x, y) and the pause after the picture (50 where none is given).
+// ---- The hop paths: (x, y) and the pause after the picture (50 where none is given).
 
 struct Point {
     std::int32_t x, y, pause = 50;
