@@ -5,6 +5,7 @@
 
 #include "platform/sound/mci.h"
 #include "platform/sound/simple_sound.h"
+#include "platform/time/clock.h"
 
 namespace mdlClnVoice {
 
@@ -91,6 +92,17 @@ std::optional<bool> IsVoicePlaying(WindowHandle form) {
     Send(kStop, buffer, form);
     Send(kClose, buffer, form);
     return false;
+}
+
+void WaitVoiceSilent(WindowHandle form, bool processEvents,
+                     const std::function<void(std::optional<bool>)>& eachPoll) {
+    for (;;) {
+        const std::optional<bool> playing = IsVoicePlaying(form);
+        if (eachPoll) eachPoll(playing);
+        if (playing != true) return;
+        if (processEvents) DoEvents();
+        platform::Sleep(kSilencePollMs);
+    }
 }
 
 void SetDoEventsHandler(std::function<void()> handler) { DoEventsHandler() = std::move(handler); }

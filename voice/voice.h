@@ -56,6 +56,14 @@ void StopVoice(WindowHandle form);
 // "close wavefiles"). Callers loop while the answer == true.
 std::optional<bool> IsVoicePlaying(WindowHandle form);
 
+// Waits until the voice is silent: polls IsVoicePlaying until it no longer answers true, the
+// first poll at once and then every kSilencePollMs (Sleep), so a voice that does not play costs
+// no time. With processEvents the event handler runs after every poll that found the voice
+// playing; without it nothing else happens meanwhile. eachPoll (if given) sees every answer.
+inline constexpr int kSilencePollMs = 10;
+void WaitVoiceSilent(WindowHandle form, bool processEvents,
+                     const std::function<void(std::optional<bool>)>& eachPoll = {});
+
 // What PlayWave calls to process pending events (the forms run time's DoEvents). Default: none.
 void SetDoEventsHandler(std::function<void()> handler);
 

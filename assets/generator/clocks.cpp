@@ -581,6 +581,8 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
         return CharacterWindow(name, index);
     }
     if (program == "codrixa") return DrawCodrixa(name, index);
+    if (program == "fikkaro") return DrawFikkaro(name, index);
+    if (program == "pestivo") return DrawPestivo(name, index);
     return {};
 }
 

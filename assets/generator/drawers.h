@@ -13,5 +13,8 @@ QImage Draw(std::string_view program, std::string_view name, int index);
 
 // The hacking saver's pictures (codrixa.cpp).
 QImage DrawCodrixa(std::string_view name, int index);
+// The falling-heroine saver (fikkaro.cpp) and the nuisance saver (pestivo.cpp).
+QImage DrawFikkaro(std::string_view name, int index);
+QImage DrawPestivo(std::string_view name, int index);
 
 }  // namespace drawers

@@ -172,6 +172,16 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
             out.push_back(img);
         }
     }
+    if (program == "pestivo") {
+        // Studying, a hop over the table, and フィッカ standing at the table's end.
+        struct Beat { int x, y, fikka, pair; };
+        for (const Beat& b : {Beat{-200, 0, 0, 0}, Beat{220, 90, 0, 1}, Beat{140, 90, 3, 4}}) {
+            QImage img = Find(drawn, "frmImageBuffer.picBG", -1).copy();
+            Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", 0, b.x, b.y, 100, 120, b.fikka);
+            Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", 1, 100, 110, 180, 120, b.pair);
+            out.push_back(img);
+        }
+    }
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
         Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "assets/lists/codrixa.h"
+#include "assets/lists/fikkaro.h"
 #include "assets/lists/lumasol.h"
+#include "assets/lists/pestivo.h"
 #include "assets/lists/tessavel.h"
 
 namespace assets::lists {
@@ -18,6 +20,8 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"tessavel", kTessavel},
     {"lumasol", kLumasol},
     {"codrixa", kCodrixa},
+    {"fikkaro", kFikkaro},
+    {"pestivo", kPestivo},
 };
 
 }  // namespace assets::lists

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "assets/codrixa_pictures.h"
+#include "assets/fikkaro_pictures.h"
+#include "assets/pestivo_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/tessavel_pictures.h"
@@ -26,6 +28,8 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"tessavel", &assets::tessavel::Embedded},
     {"lumasol", &assets::lumasol::Embedded},
     {"codrixa", &assets::codrixa::Embedded},
+    {"fikkaro", &assets::fikkaro::Embedded},
+    {"pestivo", &assets::pestivo::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {

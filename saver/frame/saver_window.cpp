@@ -10,6 +10,7 @@
 #include "platform/gfx/raster.h"
 #include "platform/saver/saver.h"
 #include "saver/frame/frame.h"
+#include "saver/frame/scene.h"
 #include "voice/voice.h"
 
 namespace saver_frame {
@@ -132,6 +133,7 @@ void SetDisplayMode(std::int32_t mode) {
 }
 
 void Wait(double count) {
+    TellScene({.kind = SceneCall::Kind::Wait, .amount = count >= 1 ? int(std::min(count, 1e9)) : 0});
     if (!(count >= 1)) return;  // 0, negative or not a number: no pause
     const long n = long(std::min(count, 1e9));
     const bool eventsFirst = Profile().waitEventsFirst;
@@ -149,6 +151,7 @@ void Wait(double count) {
 namespace mdlCharAnime {
 
 void DrawBackground() {
+    TellScene({.kind = SceneCall::Kind::Background});
     DoEvents();
     auto& ib = ImageBuffer();
     const SceneBox& box = Profile().sceneBox;
@@ -158,6 +161,8 @@ void DrawBackground() {
 
 void DrawSprite(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int16_t sheet,
                 std::int16_t frame) {
+    TellScene({.kind = SceneCall::Kind::Sprite, .x = x, .y = y, .width = w, .height = h, .sheet = sheet,
+               .frame = frame});
     DoEvents();
     auto& ib = ImageBuffer();
     if (!ib.picChar.Exists(sheet) || !ib.picCharMask.Exists(sheet)) return;
@@ -169,13 +174,8 @@ void DrawSprite(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, 
 }
 
 void PresentScene() {
-    DoEvents();
-    auto& ib = ImageBuffer();
-    auto& form = SaverForm();
     const SceneBox& box = Profile().sceneBox;
-    BitBlt(form.Canvas(), box.x, box.y, box.width, box.height, std::as_const(ib.picOffScreen).Canvas(), 0, 0,
-           RasterOp::SrcCopy);
-    form.Refresh();
+    scene::PresentAt(0, 0, box.width, box.height, box.x, box.y);
 }
 
 void RepaintDesktop() { saver::RepaintDesktop(); }

@@ -238,6 +238,35 @@ TEST_F(VoiceTest, ALoopThatPollsWithoutPauseEndsWithTheVoice) {
     EXPECT_EQ(IsVoicePlaying(kForm), std::nullopt);  // closed by the last poll
 }
 
+TEST_F(VoiceTest, WaitingForSilencePollsTenMsApartWithOrWithoutEvents) {
+    int events = 0;
+    SetDoEventsHandler([&] { ++events; });
+    for (bool processEvents : {false, true}) {
+        SCOPED_TRACE(processEvents);
+        events = 0;
+        const std::int64_t start = clock.MonotonicMs();
+        PlayVoice(Voice("0513.wav", 755), kForm);
+        std::vector<std::optional<bool>> answers;
+        WaitVoiceSilent(kForm, processEvents, [&](std::optional<bool> a) { answers.push_back(a); });
+        // Polls at 0, 10, ... 750 find it playing; the one at 760 finds it stopped.
+        EXPECT_EQ(clock.MonotonicMs() - start, 760);
+        ASSERT_EQ(answers.size(), 77u);
+        EXPECT_EQ(answers.front(), true);
+        EXPECT_EQ(answers.back(), false);
+        EXPECT_EQ(events, processEvents ? 76 : 0);
+    }
+    // A voice that does not play: one poll, no time, no events.
+    events = 0;
+    PlayVoice(VoiceFolder + "0599.wav", kForm);
+    int polls = 0;
+    WaitVoiceSilent(kForm, true, [&](std::optional<bool> a) {
+        ++polls;
+        EXPECT_EQ(a, std::nullopt);
+    });
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(events, 0);
+}
+
 TEST_F(VoiceTest, PlayWaveOverlapsAnOpenVoice) {
     PlayVoice(Voice("0503.wav", 2000), kForm);
     clock.Advance(100);

@@ -12,7 +12,11 @@
 #include "platform/sound/mci.h"
 #include "platform/sound/sink.h"
 #include "platform/store/settings.h"
+#include "saver/frame/scene.h"
 #include "saver/frame/tests/test_scene.h"
+#include "platform/sound/wav.h"
+#include "platform/time/random.h"
+#include <fstream>
 #include "voice/voice.h"
 
 namespace fs = std::filesystem;
@@ -512,6 +516,82 @@ TEST_F(FrameTest, TimerDrivenSaverReturnsFromItsLoad) {
     EXPECT_EQ(afterLoad, 1);
     EXPECT_EQ(test_scene::Stories, 0);
     EXPECT_TRUE(mci.empty());  // no voice stop
+}
+
+// The scene services on a loaded saver window (a saver without a loop, so that the script's
+// steps run between them), each told to the scene observer with its time.
+TEST_F(FrameTest, SceneServicesDoWhatTheySayAndAreTraced) {
+    SaverProfile p = test_scene::MakeProfile();
+    p.loop = SceneLoop::None;
+    SetProfile(p);
+    std::vector<SceneCall> trace;
+    SetSceneObserver([&](const SceneCall& c) { trace.push_back(c); });
+    fs::create_directories(dir / "taviwav");
+    {
+        const auto bytes = EncodeWav(MakeTone({1, 22050, 16}, 440, 400));
+        std::ofstream(dir / "taviwav" / "0501.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const Color red{200, 20, 20}, black{0, 0, 0};
+    Start("/s").Do([&] {
+        auto& off = ImageBuffer().picOffScreen;
+        off.Canvas().Fill(red);
+        scene::ClearOffScreen();
+        EXPECT_EQ(std::as_const(off).Canvas().GetPixel(5, 5), black);
+        BitBlt(off.Canvas(), 10, 20, 50, 40, Picture(50, 40, red), 0, 0, RasterOp::SrcCopy);
+        // A part of the off-screen picture at a place of the window.
+        scene::PresentAt(10, 20, 50, 40, 300, 200);
+        const Picture& w = std::as_const(SaverForm()).Canvas();
+        EXPECT_EQ(w.GetPixel(300, 200), red);
+        EXPECT_EQ(w.GetPixel(349, 239), red);
+        EXPECT_EQ(w.GetPixel(299, 200), black);
+        EXPECT_EQ(w.GetPixel(350, 239), black);
+        scene::CopyToWindow(Picture(8, 8, Color{1, 2, 3}), 0, 0, 4, 4, 2, 2);
+        EXPECT_EQ(w.GetPixel(5, 5), (Color{1, 2, 3}));
+        scene::ClearWindow();
+        EXPECT_EQ(std::as_const(SaverForm()).Canvas().GetPixel(300, 200), black);
+        // Sounds never fall back on the default sound: a missing file is silent and a
+        // synchronous call for it takes no time.
+        const std::int64_t t0 = CurrentClock().MonotonicMs();
+        scene::PlayWave("0599.wav", 0);
+        EXPECT_EQ(CurrentClock().MonotonicMs(), t0);
+        EXPECT_TRUE(sink.Played().empty());
+        scene::PlayWave("0501.wav", 0);
+        EXPECT_EQ(CurrentClock().MonotonicMs(), t0 + 400);
+        // A voice waited for: polls 10 ms apart, the hook at each poll that found it playing.
+        scene::PlayVoice("0501.wav");
+        int polls = 0;
+        scene::WaitVoiceSilent(scene::VoiceWait::Frozen, [&] { ++polls; });
+        EXPECT_EQ(polls, 40);
+        EXPECT_EQ(CurrentClock().MonotonicMs(), t0 + 800);
+        scene::StopVoice();
+        const int reseeds = RandomizeCount();
+        scene::Randomize();
+        EXPECT_EQ(RandomizeCount(), reseeds + 1);
+        TimerControl timer(&SaverForm(), "tmrTest");
+        scene::SetTimerInterval(timer, 2500);
+        EXPECT_EQ(timer.Interval(), 2500);
+        scene::Pause(30);
+        mdlDisplaySetting::Wait(2);
+    }).Do([] { End(); });
+    EXPECT_EQ(H().Run(), Result::Ended) << H().Problem();
+    SetSceneObserver(nullptr);
+
+    using K = SceneCall::Kind;
+    std::vector<K> kinds;
+    for (const auto& c : trace)
+        if (c.kind != K::VoicePoll) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<K>{K::ClearOffScreen, K::Present, K::WindowCopy, K::Clear, K::PlayWave, K::PlayWave,
+                                     K::PlayVoice, K::StopVoice, K::Reseed, K::TimerInterval, K::Sleep, K::Wait}));
+    const auto present = std::find_if(trace.begin(), trace.end(), [](auto& c) { return c.kind == K::Present; });
+    EXPECT_EQ(std::tie(present->srcX, present->srcY, present->width, present->height, present->x, present->y),
+              std::make_tuple(10, 20, 50, 40, 300, 200));
+    const auto wave = std::find_if(trace.begin(), trace.end(), [](auto& c) { return c.kind == K::PlayWave; });
+    EXPECT_EQ(wave->file, (dir / "taviwav" / "0599.wav").string());
+    EXPECT_EQ(wave->amount, 0);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](auto& c) { return c.kind == K::VoicePoll; }), 41);
+    EXPECT_EQ(trace.back().amount, 2);
+    EXPECT_EQ(trace.back().ms - trace[trace.size() - 2].ms, 30);
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <span>
 
 #include "assets/codrixa_pictures.h"
-#include "platform/time/clock.h"
-#include "voice/voice.h"
+#include "saver/frame/scene.h"
 
 namespace codrixa {
 
@@ -19,11 +18,6 @@ consteval const char* Pic(const char* nameAndIndex) {
 }
 
 frmCodrixaBuffer* g_buffer = nullptr;
-std::function<void(const SceneCall&)> g_observer;
-
-void Tell(const SceneCall& call) {
-    if (g_observer) g_observer(call);
-}
 
 const FormDef kBufferDef{
     .caption = "frmImageBuffer",
@@ -46,28 +40,17 @@ const FormDef kBufferDef{
         },
 };
 
-// ---- The scene's steps: each tells the observer, then does what the frame does.
+// ---- The scene's steps.
+
+using scene::Pause;
+using mdlDisplaySetting::Wait;
 
 // One picture: background, the hacker, the girl (always in this order), present.
 void Beat(int hacker, int girl) {
-    Tell({.kind = SceneCall::Kind::Background});
     mdlCharAnime::DrawBackground();
-    Tell({.kind = SceneCall::Kind::Sprite, .x = kHackerX, .y = kFigureY, .sheet = kHackerSheet, .frame = hacker});
     mdlCharAnime::DrawSprite(kHackerX, kFigureY, kFigureWidth, kFigureHeight, kHackerSheet, std::int16_t(hacker));
-    Tell({.kind = SceneCall::Kind::Sprite, .x = kGirlX, .y = kFigureY, .sheet = kGirlSheet, .frame = girl});
     mdlCharAnime::DrawSprite(kGirlX, kFigureY, kFigureWidth, kFigureHeight, kGirlSheet, std::int16_t(girl));
-    Tell({.kind = SceneCall::Kind::Present});
     mdlCharAnime::PresentScene();
-}
-
-void Pause(int ms) {
-    Tell({.kind = SceneCall::Kind::Sleep, .amount = ms});
-    Sleep(ms);
-}
-
-void WaitTenths(int count) {
-    Tell({.kind = SceneCall::Kind::Wait, .amount = count});
-    mdlDisplaySetting::Wait(count);
 }
 
 // A beat of the script: the two frames, then a pause in ms or a Wait in tenths (or nothing).
@@ -79,7 +62,7 @@ struct Step {
 
 void Play(const Step& s) {
     Beat(s.hacker, s.girl);
-    if (s.waitTenths > 0) WaitTenths(s.waitTenths);
+    if (s.waitTenths > 0) Wait(s.waitTenths);
     else if (s.sleepMs > 0) Pause(s.sleepMs);
 }
 
@@ -123,17 +106,10 @@ constexpr Line kDialogue[] = {
     {"0528.wav", kTalk11, kAfter11},     {"0529.wav", kTalkHacker, kAfter12},
 };
 
-constexpr std::int16_t kTypingSoundFlags = 1 | 2;  // return at once, no default sound
-
 void Typing() {
     Beat(0, 0);
     for (int i = 0; i < 24; ++i) {
-        if (i % 8 == 0) {
-            const std::string file = mdlClnVoice::VoiceFolder + "0517.wav";
-            Tell({.kind = SceneCall::Kind::PlayWave, .file = file});
-            // Asynchronous; a missing typing sound stays silent (no default sound in its place).
-            mdlClnVoice::PlayWave(file, kTypingSoundFlags);
-        }
+        if (i % 8 == 0) scene::PlayWave("0517.wav");  // the typing sound, asynchronous
         Play({0, 0, 100});
         Beat(1, 0);
         if (i % 8 == 3) {  // the girl blinks
@@ -151,24 +127,11 @@ void Typing() {
 }
 
 void Speak(const Line& line) {
-    const std::string file = mdlClnVoice::VoiceFolder + line.voice;
-    const auto window = SaverForm().Hwnd();
-    Tell({.kind = SceneCall::Kind::PlayVoice, .file = file});
-    mdlClnVoice::PlayVoice(file, window);
+    scene::PlayVoice(line.voice);
     // Asked before every pass: a voice that does not play draws nothing.
-    while (mdlClnVoice::IsVoicePlaying(window) == true)
+    while (scene::IsVoicePlaying() == true)
         for (const Step& s : line.talking) Play(s);
     for (const Step& s : line.after) Play(s);
-}
-
-void ClearWindow() {
-    Tell({.kind = SceneCall::Kind::Clear});
-    auto& form = SaverForm();
-    const bool persistent = form.AutoRedraw();
-    form.SetAutoRedraw(true);
-    form.Cls();
-    form.Refresh();
-    form.SetAutoRedraw(persistent);
 }
 
 }  // namespace
@@ -178,8 +141,8 @@ frmCodrixaBuffer::frmCodrixaBuffer() : frmImageBuffer(kBufferDef) {}
 void RunScene() {
     Typing();
     for (const Line& line : kDialogue) Speak(line);
-    ClearWindow();
-    WaitTenths(20);
+    scene::ClearWindow();
+    Wait(20);
 }
 
 SaverProfile MakeProfile() {
@@ -203,7 +166,5 @@ void InstallPictures() {
 }
 
 void NewBufferForTests() { g_buffer = nullptr; }
-
-void SetCallObserver(std::function<void(const SceneCall&)> observer) { g_observer = std::move(observer); }
 
 }  // namespace codrixa

@@ -4,8 +4,6 @@
 // a moment of black, and the story starts again. The same story every time.
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "saver/frame/frame.h"
 
@@ -35,16 +33,5 @@ saver_frame::SaverProfile MakeProfile();
 void InstallPictures();
 // For tests: the next use of the picture form makes a new one.
 void NewBufferForTests();
-
-// Every drawing, sound and pause call of the scene, in order, for observers (tests). Empty: none.
-struct SceneCall {
-    enum class Kind { Background, Sprite, Present, Sleep, Wait, PlayWave, PlayVoice, Clear };
-    Kind kind;
-    int x = 0, y = 0;           // Sprite: place
-    int sheet = 0, frame = 0;   // Sprite
-    int amount = 0;             // Sleep: ms; Wait: tenths
-    std::string file;           // PlayWave, PlayVoice: the full path
-};
-void SetCallObserver(std::function<void(const SceneCall&)> observer);
 
 }  // namespace codrixa

@@ -14,19 +14,21 @@
 #include "platform/sound/sink.h"
 #include "platform/sound/wav.h"
 #include "platform/store/settings.h"
+#include "saver/frame/scene.h"
 #include "saver/scenes/codrixa/scene.h"
 #include "voice/voice.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
-using Kind = codrixa::SceneCall::Kind;
+using Kind = saver_frame::SceneCall::Kind;
+using saver_frame::SceneCall;
 using Result = Harness::Result;
 
 namespace {
 
 struct Traced {
     std::int64_t ms;
-    codrixa::SceneCall call;
+    SceneCall call;
 };
 
 class CodrixaTest : public ::testing::Test {
@@ -47,10 +49,10 @@ protected:
         SetSoundSink(&sink);
         MciCloseAll();
         mdlClnVoice::SetDoEventsHandler([] { DoEvents(); });
-        codrixa::SetCallObserver([this](const codrixa::SceneCall& c) { trace.push_back({h.Clock().MonotonicMs(), c}); });
+        saver_frame::SetSceneObserver([this](const SceneCall& c) { trace.push_back({c.ms, c}); });
     }
     void TearDown() override {
-        codrixa::SetCallObserver(nullptr);
+        saver_frame::SetSceneObserver(nullptr);
         mdlClnVoice::SetDoEventsHandler(nullptr);
         MciCloseAll();
         SetSoundSink(nullptr);
@@ -204,8 +206,7 @@ TEST_F(CodrixaTest, TalkingLoopRunsOnePassPerPollThatFindsTheVoicePlaying) {
             Harness local;
             local.Do([] { saver_frame::modSaverStart::Main("/s"); }).At(12000).Do([] { End(); });
             trace.clear();
-            codrixa::SetCallObserver(
-                [&](const codrixa::SceneCall& call) { trace.push_back({local.Clock().MonotonicMs(), call}); });
+            saver_frame::SetSceneObserver([&](const SceneCall& call) { trace.push_back({call.ms, call}); });
             ASSERT_EQ(local.Run(), Result::Ended) << local.Problem();
         }
         const auto from = Find(Kind::PlayVoice, c.file), to = Find(Kind::PlayVoice, c.next);

@@ -1,0 +1,84 @@
+#pragma once
+// Desktop-test helpers shared by the savers' desktop tests: a private home for the saver (no
+// password of the user applies), pixel counts on the logical 640x480 screen, and a plain X window
+// to take the preview.
+
+#include <xcb/xcb.h>
+
+#include <QColor>
+#include <QImage>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace saver_desktop {
+
+inline bool Near(QRgb a, const QColor& b, int tolerance) {
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+// Pixels near a colour inside a rectangle of the logical 640x480 screen, on a screenshot of the
+// real screen that the saver's 640x480 fills (scaled).
+inline int CountNear(const QImage& shot, int x, int y, int w, int h, const QColor& c, int tolerance) {
+    const double sx = shot.width() / 640.0, sy = shot.height() / 480.0;
+    int n = 0;
+    for (int py = int(y * sy); py < int((y + h) * sy) && py < shot.height(); ++py)
+        for (int px = int(x * sx); px < int((x + w) * sx) && px < shot.width(); ++px)
+            if (Near(shot.pixel(px, py), c, tolerance)) ++n;
+    return n;
+}
+inline int CountPixels(const QImage& shot, int x, int y, int w, int h) {
+    const double sx = shot.width() / 640.0, sy = shot.height() / 480.0;
+    return (std::min(int((y + h) * sy), shot.height()) - int(y * sy)) *
+           (std::min(int((x + w) * sx), shot.width()) - int(x * sx));
+}
+
+// A home of the test's own, removed with the object.
+struct PrivateHome {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("saver-home-" + std::to_string(::getpid()));
+    PrivateHome() { std::filesystem::create_directories(dir / ".config"); }
+    ~PrivateHome() { std::filesystem::remove_all(dir); }
+    std::map<std::string, std::string> Env() const {
+        return {{"HOME", dir.string()}, {"XDG_CONFIG_HOME", (dir / ".config").string()}};
+    }
+};
+
+// A plain white window of the test (the system's preview window).
+class TestWindow {
+public:
+    TestWindow(int x, int y, int w, int h) {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_)) return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        id_ = xcb_generate_id(c_);
+        const std::uint32_t values[] = {screen->white_pixel, 1};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, id_, screen->root, std::int16_t(x), std::int16_t(y),
+                          std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c_, id_);
+        xcb_flush(c_);
+    }
+    ~TestWindow() {
+        Destroy();
+        xcb_disconnect(c_);
+    }
+    std::uint32_t Id() const { return id_; }
+    void Destroy() {
+        if (!id_) return;
+        xcb_destroy_window(c_, id_);
+        xcb_flush(c_);
+        id_ = 0;
+    }
+
+private:
+    xcb_connection_t* c_ = nullptr;
+    std::uint32_t id_ = 0;
+};
+
+}  // namespace saver_desktop

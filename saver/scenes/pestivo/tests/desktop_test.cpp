@@ -1,0 +1,93 @@
+// The nuisance saver as a user meets it: the real program on a real X display (Xvfb with
+// openbox), looked at through screenshots; "/s" ended with a key, "/p" inside a window of the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "saver/frame/tests/saver_desktop.h"
+#include "testing/desktop_session.h"
+
+using namespace std::chrono_literals;
+using namespace saver_desktop;
+using testing_support::ProgramProcess;
+using testing_support::Screenshot;
+using testing_support::Shell;
+
+namespace {
+
+const QString kPictures = PESTIVO_PICTURES;
+
+// Pixels of the logical rectangle (x, y, w, h) of the screen that match the picture at (px, py),
+// sampled every second logical pixel.
+int Matching(const QImage& shot, const QImage& picture, int x, int y, int w, int h, int px, int py, int* sampled) {
+    const double sx = shot.width() / 640.0, sy = shot.height() / 480.0;
+    int n = 0;
+    *sampled = 0;
+    for (int j = 0; j < h; j += 2)
+        for (int i = 0; i < w; i += 2) {
+            ++*sampled;
+            n += Near(shot.pixel(int((x + i + 0.5) * sx), int((y + j + 0.5) * sy)), picture.pixel(px + i, py + j), 8);
+        }
+    return n;
+}
+
+TEST(PestivoDesktop, FullScreenShowsTheRoomWithThePairAndAKeyEndsIt) {
+    PrivateHome home;
+    const QImage room(kPictures + "/frmImageBuffer.picBG.png");
+    const QImage pair(kPictures + "/frmImageBuffer.picChar_1.png");
+    ASSERT_FALSE(room.isNull());
+    ASSERT_FALSE(pair.isNull());
+    ProgramProcess saver(PESTIVO_EXE, {"/s"}, home.Env());
+    // The first 4.6 seconds: the pair studying alone in the room.
+    QImage shot;
+    int sampled = 0, walls = 0;
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(200ms);
+        shot = Screenshot();
+        walls = Matching(shot, room, 130, 125, 380, 100, 0, 0, &sampled);
+        if (walls > sampled * 9 / 10) break;
+    }
+    shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "pestivo-s.png").string()));
+    EXPECT_GT(walls, sampled * 9 / 10) << "the room does not show in the scene box";
+    // The table's quilt at the bottom of the pair's frame, in the first or second writing pose.
+    int quilt0 = Matching(shot, pair, 130 + 100 + 30, 125 + 110 + 90, 120, 28, 30, 90, &sampled);
+    int quilt1 = Matching(shot, pair, 130 + 100 + 30, 125 + 110 + 90, 120, 28, 180 + 30, 90, &sampled);
+    EXPECT_GT(std::max(quilt0, quilt1), sampled * 9 / 10) << "the pair's table does not show";
+    // Black around the scene box: the saver covers the screen.
+    EXPECT_EQ(CountNear(shot, 0, 0, 640, 120, QColor(0, 0, 0), 8), CountPixels(shot, 0, 0, 640, 120));
+    EXPECT_EQ(CountNear(shot, 0, 360, 640, 120, QColor(0, 0, 0), 8), CountPixels(shot, 0, 360, 640, 120));
+    EXPECT_EQ(CountNear(shot, 0, 125, 125, 230, QColor(0, 0, 0), 8), CountPixels(shot, 0, 125, 125, 230));
+    Shell("xdotool key x");
+    const auto status = saver.WaitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
+    EXPECT_EQ(*status, 0);
+}
+
+TEST(PestivoDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {
+    TestWindow parent(300, 200, 152, 112);
+    ASSERT_NE(parent.Id(), 0u);
+    std::this_thread::sleep_for(200ms);
+    ProgramProcess preview(PESTIVO_EXE, {"/p", std::to_string(parent.Id())});
+    const QImage still(kPictures + "/frmPreview.picPreview_0.png");
+    ASSERT_FALSE(still.isNull());
+    int same = 0;
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(200ms);
+        const QImage shot = Screenshot();
+        same = 0;
+        for (int y = 0; y < 112; y += 4)
+            for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
+        if (same > 28 * 38 * 9 / 10) {
+            shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "pestivo-p.png").string()));
+            break;
+        }
+    }
+    EXPECT_GT(same, 28 * 38 * 9 / 10) << "the preview still is not in the window";
+    EXPECT_EQ(Shell("xdotool search --name '^TAVISCR5$' 2>/dev/null"), "");  // no saver window
+    parent.Destroy();
+    EXPECT_TRUE(preview.WaitExit(3s).has_value()) << "the preview did not end with its window";
+}
+
+}  // namespace
