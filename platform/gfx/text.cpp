@@ -92,6 +92,7 @@ void FillRect(Picture& picture, int x, int y, int w, int h, Color color) {
     const std::int64_t top = std::max<std::int64_t>(y, 0);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + w, picture.Width());
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + h, picture.Height());
+    if (left >= right || top >= bottom) return;  // wholly outside the picture
     const std::uint32_t pixel = color.Pixel();
     for (std::int64_t row = top; row < bottom; ++row)
         std::fill(picture.Row(int(row)) + left, picture.Row(int(row)) + right, pixel);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <set>
 
 #include "platform/gfx/raster.h"
@@ -113,6 +114,11 @@ TEST_F(Text, ShapesStayInsideThePictureAndUseOnlyTheColour) {
     EXPECT_EQ(p.GetPixel(0, 39), RGB(4, 5, 6));
     EXPECT_EQ(p.GetPixel(39, 30), RGB(4, 5, 6));
     EXPECT_NE(p.GetPixel(39, 29), RGB(4, 5, 6));
+    // Rectangles wholly outside, on every side, leave the picture as it was.
+    const Picture before = p;
+    for (auto [x, y] : {std::pair{-60, 0}, std::pair{50, 0}, std::pair{0, -60}, std::pair{0, 50}})
+        FillRect(p, x, y, 20, 20, RGB(7, 8, 9));
+    EXPECT_TRUE(std::ranges::equal(p.Pixels(), before.Pixels()));
     Picture empty;
     DrawCircle(empty, 0, 0, 3, kBlack);
     DrawText(empty, 0, 0, "x", Font{}, kBlack, false);
