@@ -66,7 +66,7 @@ enum class Pose {
     SeatedWrite,    // kneeling at a low table, writing; phases 0, 1 (seat at units 100)
     Typing,         // a keyboard held before the body, fingers on the keys; phases 0, 1
     Launch,         // the launcher's two launch poses; phases 0 (pointing), 1 (both arms up, hop)
-    Peek,           // both hands raised beside the chin, gripping an edge
+    Peek,           // both hands raised beside the face, gripping an edge at eye level (units 22..34)
     Bow,            // a bow with one hand held out (making way); phases 0 (slight), 1 (deep)
 };
 
@@ -89,6 +89,7 @@ enum Extra : unsigned {
     kSigh = 8,        // a puff of breath before the mouth
     kStreak = 16,     // lines of gloom on the forehead and a sweat drop
     kNoFreckles = 32, // (for close-ups that want a clean face)
+    kKeyboardTucked = 64,  // the hacker's keyboard tucked under the viewer's-left arm
 };
 
 struct Figure {
@@ -102,8 +103,10 @@ struct Figure {
 };
 
 // Draws a figure whose standing height is `height` pixels, centre line at x `centreX`, soles
-// on pixel row `feetRow` (the last row of the soles). The turtle みぽ stands `height` pixels tall
-// in its shell's bounding box (its side views are 1.0 x height wide... see CAST.md).
+// on pixel row `feetRow` (the last row of the soles). Every pose stands on that row, leaps and
+// dances included. The turtle みぽ fills a box `height` pixels tall: 86/46 times as wide in its
+// side views (Left, Right; poses Walk 0..2, HandsUp rising, Crouch coming down), as wide as
+// tall in its front view (Stand, Wave, HandsUp, Launch).
 void Draw(QPainter& p, const Figure& f, double centreX, int feetRow, double height);
 
 // Where a figure goes in a frame: standing height in pixels, the centre line (default: the frame's

@@ -115,8 +115,11 @@ TEST(Figures, SideViewsFaceTheWayAsked) {
             }
         ASSERT_GT(nFace, 0);
         const double d = face / nFace - all / nAll;
-        if (v == View::Right) EXPECT_GT(d, 0.5);
-        else EXPECT_LT(d, -0.5);
+        if (v == View::Right) {
+            EXPECT_GT(d, 0.5);
+        } else {
+            EXPECT_LT(d, -0.5);
+        }
         ++checked;
     }
     EXPECT_GT(checked, 40);
@@ -158,7 +161,9 @@ TEST(Figures, KeyedStripsKeepTheKeyOutOfFiguresAndStayWithinTheRunLimits) {
         // White clothes and eye glints are never the ground: every figure pixel survives keying.
         for (int y = 0; y < figs.height(); ++y)
             for (int x = 0; x < figs.width(); ++x)
-                if (qAlpha(figs.pixel(x, y))) ASSERT_NE(keyed.pixel(x, y), figures::kKey.rgb()) << x << "," << y;
+                if (qAlpha(figs.pixel(x, y))) {
+                    ASSERT_NE(keyed.pixel(x, y), figures::kKey.rgb()) << x << "," << y;
+                }
     }
     // The check refuses a figure pixel of the key colour, an empty frame and too many runs.
     QImage bad(60, 60, QImage::Format_ARGB32);
