@@ -15,6 +15,7 @@
 #include "assets/codrixa_pictures.h"
 #include "assets/fikkaro_pictures.h"
 #include "assets/pestivo_pictures.h"
+#include "assets/kendrilo_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/tessavel_pictures.h"
@@ -30,6 +31,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"codrixa", &assets::codrixa::Embedded},
     {"fikkaro", &assets::fikkaro::Embedded},
     {"pestivo", &assets::pestivo::Embedded},
+    {"kendrilo", &assets::kendrilo::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
