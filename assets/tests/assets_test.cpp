@@ -115,6 +115,32 @@ TEST(Pictures, FiguresUseASmallPalette) {
     }
 }
 
+// The sword saver's wallpapers: 16 colours each, and each one clearly different from the next
+// (9 from 0) along the cut x + y = 640, where the two meet on the screen.
+TEST(Pictures, SwordSaverWallpapersHave16ColoursAndNeighboursDifferAlongTheCut) {
+    std::vector<QImage> walls;
+    for (int k = 0; k < 10; ++k) walls.push_back(Decode("kendrilo", "frmImageBuffer.picScreenBuffer", k));
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        std::set<QRgb> colours;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) colours.insert(walls[k].pixel(x, y));
+        EXPECT_LE(colours.size(), 16u);
+        EXPECT_GE(colours.size(), 8u);
+        // Along the diagonal band (x + y within 24 of 640): most pixels differ from the next
+        // wallpaper's by a clear step in brightness or hue.
+        const QImage& next = walls[(k + 1) % 10];
+        int band = 0, differ = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = std::max(0, 616 - y); x < std::min(640, 664 - y); ++x) {
+                ++band;
+                const QRgb a = walls[k].pixel(x, y), b = next.pixel(x, y);
+                differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90;
+            }
+        EXPECT_GT(differ, band * 3 / 4) << differ << " of " << band;
+    }
+}
+
 // Digit strips: each glyph lies wholly inside its cell, centred, and the ten glyphs differ.
 TEST(Pictures, DigitGlyphsAreCentredInExactCells) {
     const struct { std::string_view program, name; int first; } strips[] = {
