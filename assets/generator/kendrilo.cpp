@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -314,7 +315,10 @@ void WoodWall(QPainter& p, const QRect& r) {
 
 // A paper floor lamp, glowing.
 void Andon(QPainter& p, int x, int floor) {
-    Disc(p, QPointF(x + 20, floor - 50), 70, kWarm[kWood3]);  // its glow on the wall and floor
+    // its light on the floor before it
+    Poly(p, QPolygonF({QPointF(x - 14, floor + 2), QPointF(x + 54, floor + 2), QPointF(x + 74, floor + 22),
+                       QPointF(x - 34, floor + 22)}),
+         kWarm[kGlow]);
     Fill(p, QRect(x, floor - 90, 40, 70), kWarm[kOutline]);
     Fill(p, QRect(x + 3, floor - 87, 34, 64), kWarm[kGlow]);
     Fill(p, QRect(x + 3, floor - 60, 34, 2), kWarm[kLampBody]);
@@ -361,10 +365,13 @@ QImage Bath() {
     Fill(p, QRect(tub.left(), tub.top() + 30, tub.width(), 8), kWarm[kWood0]);
     Fill(p, QRect(tub.left(), tub.bottom() - 36, tub.width(), 8), kWarm[kWood0]);
     Fill(p, QRect(tub.left() - 6, tub.top() - 10, tub.width() + 12, 12), kWarm[kWood1]);
-    // steam
+    // wisps of steam rising from the water, swaying
     for (int i = 0; i < 5; ++i) {
         const int x = 120 + i * 55;
-        for (int k = 0; k < 4; ++k) Disc(p, QPointF(x + (k % 2) * 10, 190 - k * 30), 9 - k, kWarm[kPaperShade]);
+        for (int y = 90 + (i % 2) * 20; y < 205; ++y) {
+            const int sway = int(std::lround(6 * std::sin((y + i * 17) / 14.0)));
+            Fill(p, QRect(x + sway, y, 3, 1), kWarm[kPaperShade]);
+        }
     }
     // a lamp on the wall
     Fill(p, QRect(60, 70, 30, 40), kWarm[kOutline]);
