@@ -102,6 +102,9 @@ void ObserveSwordSaver(const SceneCall& c) {
     }
     if (c.kind == Kind::Sleep && c.amount == 500) Close("slide");
     if (c.kind == Kind::PlayWave && c.amount == 0) g_pass.voicesMs += VoiceMs(c.file);
+    // The fall's pauses on the real clock: from each Sleep to the call after it.
+    if (g_pass.open.count("fall pause")) Close("fall pause");
+    if (c.kind == Kind::Sleep && g_pass.open.count("fall")) Open("fall pause");
     if (c.kind == Kind::WindowCopy) Open("fall");
     if (c.kind == Kind::TimerInterval) {
         Close("fall");

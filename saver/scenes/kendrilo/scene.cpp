@@ -29,7 +29,7 @@ consteval const char* Pic(const char* nameAndIndex) {
 }
 
 frmKendriloBuffer* g_buffer = nullptr;
-std::int64_t g_lastPresentMs = -1;  // when the window last got picOffScreen
+std::int64_t g_lastPresentMs = -1;  // when the last present of picOffScreen to the window began
 
 FormDef MakeBufferDef() {
     FormDef def{
@@ -86,11 +86,11 @@ void DrawFigure(std::int32_t x, std::int32_t y, std::int16_t frame) {
 // picOffScreen, whole, to the window's drawing surface at (0, 0), and the window refreshed.
 void PresentOffScreen() {
     TellScene({.kind = Kind::Present, .width = ScreenWidth, .height = ScreenHeight});
+    g_lastPresentMs = CurrentClock().MonotonicMs();
     auto& form = SaverForm();
     BitBlt(form.Canvas(), 0, 0, ScreenWidth, ScreenHeight, std::as_const(Buffer().picOffScreen).Canvas(), 0, 0,
            RasterOp::SrcCopy);
     form.Refresh();
-    g_lastPresentMs = CurrentClock().MonotonicMs();
 }
 
 // A scene frame: a whole picture as the ground, the figure in strip frame f at (x, 320), shown.
@@ -240,8 +240,9 @@ void RunScene() {
 void SlashEffect(std::int32_t x, std::int32_t y, std::int16_t frame) {
     const std::int16_t cur = WallpaperIndex, nxt = NextAfter(cur);
     auto& ib = Buffer();
-    // The slide: every band of every step shown, each at least kSlideHoldMs after the one
-    // before; nothing else runs meanwhile.
+    // The slide: every band of every step shown, each begun at least kSlideHoldMs after the one
+    // before (the time of the present itself counts), so that it lasts about 2 s on any machine
+    // fast enough; nothing else runs meanwhile.
     cut::Slide(ib.picOffScreen.Canvas(), Wallpaper(cur), Wallpaper(nxt), ScreenWidth, ScreenHeight, [&] {
         DrawFigure(x, y, frame);
         const std::int64_t since = CurrentClock().MonotonicMs() - g_lastPresentMs;
