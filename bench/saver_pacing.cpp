@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct Pass {
     std::map<std::string, Stretch> stretches;
     // open stretches: name -> (wall, cpu) at the start
     std::map<std::string, std::array<double, 3>> open;
+    std::vector<double> dropPictures;  // the falling heroine's drop: when each picture began
+    bool dropping = false;
     std::string lastVoice;        // the voice started last, until a poll finds it silent
     bool polling = false, drawn = false;
 };
@@ -127,8 +130,29 @@ void Close(const std::string& name) {
     g_pass.open.erase(it);
 }
 
+// Wall time from one call to the next, by the pair of kinds (where a picture's time goes).
+const char* KindName(Kind k) {
+    static const char* const names[] = {"Background", "ClearOffScreen", "Sprite", "Present", "WindowCopy",
+                                        "Clear", "Sleep", "Wait", "PlayWave", "PlayVoice", "VoicePoll",
+                                        "StopVoice", "Reseed", "TimerInterval"};
+    return names[int(k)];
+}
+struct Step {
+    double total = 0;
+    int count = 0;
+};
+std::map<std::pair<Kind, Kind>, Step> g_steps;
+std::optional<std::pair<Kind, double>> g_previous;
+
 void Observe(const SceneCall& c) {
     if (g_saver == "kendrilo") ObserveSwordSaver(c);
+    const double now = WallMs();
+    if (g_previous && g_previous->first != Kind::Sleep && g_previous->first != Kind::Wait) {
+        auto& step = g_steps[{g_previous->first, c.kind}];
+        step.total += now - g_previous->second;
+        ++step.count;
+    }
+    g_previous = {c.kind, now};
     if (c.kind == Kind::Sleep) g_pass.pausedMs += c.amount;
     if (c.kind == Kind::Wait) g_pass.pausedMs += std::int64_t(c.amount) * 100;
     // The falling heroine's entries: from their sound to the Wait after them.
@@ -136,6 +160,9 @@ void Observe(const SceneCall& c) {
         if (c.kind == Kind::PlayWave && (c.file.ends_with("0499.wav") || c.file.ends_with("0507.wav")))
             Open("drop/bounce");
         if (c.kind == Kind::Wait && c.amount == 30) Close("drop/bounce");
+        if (c.kind == Kind::PlayWave && c.file.ends_with("0499.wav")) g_pass.dropping = true;
+        if (c.kind == Kind::Wait && c.amount == 30) g_pass.dropping = false;
+        if (c.kind == Kind::Present && g_pass.dropping) g_pass.dropPictures.push_back(WallMs());
     }
     // A voice waited for: from the first poll after its start to the poll that finds it silent.
     // When nothing is drawn in between it is a voice wait, and the voice's length is part of the
@@ -177,6 +204,12 @@ void PassEnds() {
                   g_saver.c_str(), g_done + 1, wall, (long long)g_pass.pausedMs, (long long)g_pass.voicesMs, expected,
                   (wall - expected) / expected * 100, cpu, cpu / wall * 100);
     g_report.push_back(line);
+    if (g_pass.dropPictures.size() > 1) {
+        const double drop = g_pass.dropPictures.back() - g_pass.dropPictures.front();
+        std::snprintf(line, sizeof line, "  drop: %zu pictures, first to last %.0f ms (1080 asked for, %+.2f%%)",
+                      g_pass.dropPictures.size(), drop, (drop - 1080) / 10.8);
+        g_report.push_back(line);
+    }
     for (const auto& [name, s] : g_pass.stretches) {
         std::snprintf(line, sizeof line, "  %s: %d, %.0f ms, CPU %.1f ms = %.2f%% of a core (main thread %.2f%%)",
                       name.c_str(), s.count, s.wall, s.cpu, s.wall > 0 ? s.cpu / s.wall * 100 : 0.0,
@@ -187,6 +220,11 @@ void PassEnds() {
 
 void Finish() {
     for (const auto& l : g_report) std::printf("%s\n", l.c_str());
+    std::printf("wall time between calls (not after Sleep or Wait), all passes:\n");
+    for (const auto& [kinds, step] : g_steps)
+        if (step.count >= 10)
+            std::printf("  %s -> %s: %d, average %.2f ms\n", KindName(kinds.first), KindName(kinds.second),
+                        step.count, step.total / step.count);
     std::fflush(stdout);
     platform::End();
 }

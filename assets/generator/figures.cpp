@@ -226,11 +226,13 @@ Rig RigFor(const Figure& f) {
                 case Who::Rukka: arms(-14, 12, 14, -12); break;
                 default: arms(-10, -4, 10, 4); break;
             }
+            if (f.outfit == Outfit::Yukata && (f.who == Who::Fikka || f.who == Who::Gusta || f.who == Who::Timi))
+                arms(-25, 55, 25, -55);  // no hands on the hips in a yukata
             if (side) arms(-6, 8, 6, 16);
             break;
         case Pose::Step:
             arms(-38, -52, 10, 8);
-            legs(-4, -2, 8, 2);
+            legs(-5, -3, 20, -20);  // the viewer's-right foot lifted
             r.drop = 0;
             break;
         case Pose::Walk:
@@ -339,7 +341,7 @@ Rig RigFor(const Figure& f) {
         case Pose::Sword:
             // side view; the drawer adds the sword to the near hand
             switch (ph) {
-                case 0: arms(-14, 6, 20, 60); legs(24, 10, -22, -36); r.drop = 1; break;
+                case 0: arms(-14, 6, 10, 40); legs(24, 10, -22, -36); r.drop = 1; break;
                 case 1: arms(120, 150, 130, 160); legs(-22, -8, 22, 10); r.drop = 1; break;
                 case 2: arms(100, 95, 95, 92); legs(-30, -10, 40, 0); r.lean = 10; r.drop = 3; break;
                 case 3: arms(60, 40, 55, 35); legs(-40, -15, 55, 10); r.lean = 18; r.drop = 6; break;
@@ -874,6 +876,11 @@ QPolygonF Mirror(const QPolygonF& poly) {
     return m;
 }
 
+// ルッカ's beret stays off in the bath and with the yukata.
+bool WearsBeret(const Ctx& c) {
+    return c.L.hair == Hair::Beret && (c.f.outfit == Outfit::Everyday || c.f.outfit == Outfit::Winter);
+}
+
 // A small towel wrapped round the hair on top of the head.
 void DrawTowelWrap(Ctx& c, double x) {
     // a band over the crown of the head and a little knot on top
@@ -965,6 +972,11 @@ void DrawHairFront(Ctx& c) {
         Fill(c, QRectF(-13, 8, 8, 2), Hi(h));
         Fill(c, QRectF(-15, 10, 3, 2), Hi(h));
     }
+    if (c.s >= 1.5) {  // strands on large figures
+        for (double x : {-9.0, 3.0, 11.0}) Line(c, {x, 6}, {x * 0.8, 15}, Sh(h));
+        Line(c, {-18, 24}, {-17, side - 6}, Sh(h));
+        Line(c, {18, 24}, {17, side - 6}, Sh(h));
+    }
     // accessories
     switch (L.hair) {
         case Hair::TwinTails:
@@ -978,6 +990,7 @@ void DrawHairFront(Ctx& c) {
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-17, 10, 6, 6), L.accent); break;
         case Hair::Beret: {
+            if (!WearsBeret(c)) break;
             Ell(c, QRectF(-22, 0, 42, 13), L.accent);
             if (c.detail()) Fill(c, QRectF(-16, 3, 10, 1), Hi(L.accent));
             Shape(c, Poly({{-2, -1}, {1, -1}, {1, 1}, {-2, 1}}), Sh(L.accent));
@@ -985,11 +998,11 @@ void DrawHairFront(Ctx& c) {
         }
         default: break;
     }
-    if (c.f.outfit == Outfit::Yukata && L.hair != Hair::Beret) {
+    if (c.f.outfit == Outfit::Yukata && !WearsBeret(c)) {
         Ell(c, QRectF(-18, 3, 7, 7), kWhite);
         Fill(c, QRectF(-15, 6, 1, 1), C(0xf0c030));
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, 0);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, 0);
 }
 
 // Back of the head: the hair covers it; tails, braid and bows hang over the back.
@@ -1033,12 +1046,12 @@ void DrawHeadBack(Ctx& c) {
             Shape(c, Poly({{-4, 38}, {4, 38}, {5, 60}, {0, 66}, {-5, 60}}), L.hairColor);
             Shape(c, Poly({{-4, 37}, {4, 37}, {4, 41}, {-4, 41}}), L.accent);
             break;
-        case Hair::Beret: Ell(c, QRectF(-21, 0, 42, 13), L.accent); break;
+        case Hair::Beret: if (WearsBeret(c)) Ell(c, QRectF(-21, 0, 42, 13), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(11, 10, 6, 6), L.accent); break;
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, 0);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, 0);
     DrawMarks(c, false);
 }
 
@@ -1257,6 +1270,7 @@ void DrawHeadFront(Ctx& c) {
     DrawCheeks(c, -14.5, 14.5);
     DrawMouth(c, 0, 38.5);
     if (L.glasses && c.s >= 0.45) DrawGlasses(c, -9.5, 9.5, false);
+    if (c.s >= 1.5) Fill(c, QRectF(-16, 21.5, 32, 2), kSkinShade);  // the fringe's shadow on the brow
     DrawHairFront(c);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, false);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, false);
@@ -1313,14 +1327,14 @@ void DrawHeadSide(Ctx& c) {
         case Hair::LongSilver: Shape(c, Poly({{-6, 4}, {10, 5}, {14, 10}, {12, 11}, {9, 8}, {-6, 7}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-6, 10, 6, 6), L.accent); break;
         case Hair::Beret:
-            Ell(c, QRectF(-22, -1, 42, 13), L.accent);
+            if (!WearsBeret(c)) break;
             if (c.detail()) Fill(c, QRectF(-14, 2, 10, 1), Hi(L.accent));
             break;
         case Hair::LowTail: Shape(c, Poly({{-20, 33}, {-15, 33}, {-15, 38}, {-20, 38}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) DrawTowelWrap(c, -3);
-    if (c.f.outfit == Outfit::Yukata && L.hair != Hair::Beret) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, -3);
+    if (c.f.outfit == Outfit::Yukata && !WearsBeret(c)) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, true);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, true);
     DrawMarks(c, true);
@@ -1347,12 +1361,12 @@ void DrawHairBehindSide(Ctx& c) {
 void DrawTurtleSide(Ctx& c) {
     const QColor shell(0x4a, 0x9a, 0x40), skin(0x9a, 0xd0, 0x78), belly(0xf4, 0xe8, 0xc0), hex(0xe8, 0xd0, 0x40);
     const int ph = c.f.phase;
-    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 2.5 : ph == 2 ? -2.5 : 0) : 0;
+    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 4 : ph == 2 ? -4 : 0) : 0;
     for (int i = 0; i < 4; ++i) {
         const double x = std::array<double, 4>{16, 28, 46, 58}[i];
         const double dx = (i % 2 ? -step : step);
-        const double lift = (c.f.pose == Pose::Walk && ((i % 2) ^ (ph == 2)) && ph != 1) ? 2 : 0;
-        Ell(c, QRectF(x + dx, 31 - lift, 9, 12), i < 2 ? Sh(skin) : skin);
+        const double lift = (c.f.pose == Pose::Walk && ((i % 2) ^ (ph == 2)) && ph != 1) ? 3 : 0;
+        Ell(c, QRectF(x + dx, 31 - lift, 10, 13), i % 2 ? Sh(skin) : skin);
     }
     Shape(c, Poly({{10, 28}, {2, 32}, {10, 34}}), skin);
     // head and neck
@@ -1428,7 +1442,10 @@ void DrawTurtleFront(Ctx& c) {
 
 void DrawPerson(Ctx& c) {
     const Figure& f = c.f;
-    const Rig r = RigFor(f);
+    Rig r = RigFor(f);
+    if (c.s < 0.4 && f.pose == Pose::Stand && !c.side()) {  // too small for a stance: arms at the sides
+        r.arm[0][0] = -14, r.arm[0][1] = -8, r.arm[1][0] = 14, r.arm[1][1] = 8;
+    }
     const Joints j = Solve(c, r);
     const Wear w = WearOf(c);
     const bool side = c.side(), back = c.back();
@@ -1464,7 +1481,7 @@ void DrawPerson(Ctx& c) {
     double swordDeg = 0;
     if (sword) {
         switch (f.phase) {
-            case 0: swordDeg = 150; break;
+            case 0: swordDeg = 65; break;
             case 1: swordDeg = 235; break;
             case 2: swordDeg = 95; break;
             case 3: swordDeg = 50; break;
@@ -1561,7 +1578,7 @@ void Draw(QPainter& p, const Figure& f, double centreX, int feetRow, double heig
         p.translate(centreX, feetRow + 0.5);
         if (f.view == View::Left) p.scale(-1, 1);
         p.scale(ts, ts);
-        p.translate(-w / 2, side ? -43 : -h + 1);
+        p.translate(-w / 2, side ? -44 : -h + 1);
         const double lift = f.pose == Pose::Launch && f.phase == 1 ? 3 : 0;
         p.translate(0, -lift);
         if (side && f.pose == Pose::HandsUp) {  // rising: reared up on the hind legs

@@ -69,6 +69,25 @@ TEST(Figures, EveryCastFigureStandsWithinItsFrameOnItsRow) {
     }
 }
 
+// Clean outlines: no lone figure pixel without a figure pixel beside it (a stray of the drawing).
+TEST(Figures, NoStrayPixels) {
+    for (const CastEntry& e : Cast()) {
+        SCOPED_TRACE(e.label);
+        const QImage img = figures::Frame(e.figure, e.frame, e.place);
+        int strays = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (!qAlpha(img.pixel(x, y))) continue;
+                bool alone = true;
+                for (int dy = -1; dy <= 1 && alone; ++dy)
+                    for (int dx = -1; dx <= 1 && alone; ++dx)
+                        if ((dx || dy) && img.valid(x + dx, y + dy) && qAlpha(img.pixel(x + dx, y + dy))) alone = false;
+                strays += alone;
+            }
+        EXPECT_EQ(strays, 0);
+    }
+}
+
 // Drawn without clipping on a larger canvas, a whole figure leaves no pixel outside its frame.
 TEST(Figures, WholeFiguresDrawNoPixelOutsideTheFrame) {
     for (const CastEntry& e : Cast()) {

@@ -97,6 +97,7 @@ TEST_F(PestivoTest, ASilentPassTakes34700MsIn203Pictures) {
     EXPECT_EQ(trace[starts[1] - 2].kind, Kind::Clear);
     EXPECT_EQ(trace[starts[1] - 1].amount, 20);
     EXPECT_TRUE(sink.Played().empty());  // missing sounds are silent
+    EXPECT_EQ(Count(Kind::Reseed, 0, trace.size()), 0u);  // the same story every time
     // Every picture: the room, then フィッカ (when there), then the pair over her at (100, 110),
     // presented to (130, 125).
     for (std::size_t i = starts[0]; i < starts[1]; ++i) {
