@@ -57,7 +57,10 @@ void SizeScreenBuffers();
 void PlayWave(std::string_view fileName, std::int16_t flags);
 // Wait: the frame's, processing events before each tenth of a second.
 
-// One complete story; the timer's event calls it.
+// One complete story; the timer's event calls it. It tells the scene observer of every picture as
+// Background (file: the picture it starts from, "picScreenBuffer(k)" or "picWallBuffer"), Sprite
+// and Present, of every step of the fall as one WindowCopy (amount: the step), and of its pauses,
+// sounds and the timer's intervals.
 void RunScene();
 // The cut with the figure at (x, y) in strip frame `frame`: the slide, then the cut wallpaper.
 void SlashEffect(std::int32_t x, std::int32_t y, std::int16_t frame);
