@@ -3,7 +3,10 @@
 // per pass how long it took against the pauses it asked for plus the voices it waited for, and
 // the CPU it used (whole pass, and the stretches named below).
 //
-//   saver_pacing <codrixa|fikkaro|pestivo> <passes> <suite folder>
+//   saver_pacing <codrixa|fikkaro|pestivo|kendrilo> <passes> <suite folder>
+//
+// The sword saver has no scene loop: a pass there is one scene and the timer's pause after it,
+// from the scene's first picture to the next scene's.
 //
 // Run it under a display and a sound server (scripts/with-desktop.sh, scripts/with-sound.sh).
 
@@ -25,6 +28,7 @@
 #include "saver/frame/scene.h"
 #include "saver/scenes/codrixa/scene.h"
 #include "saver/scenes/fikkaro/scene.h"
+#include "saver/scenes/kendrilo/scene.h"
 #include "saver/scenes/pestivo/scene.h"
 #include "voice/voice.h"
 
@@ -75,6 +79,42 @@ int g_passes = 0;
 std::vector<std::string> g_report;
 Pass g_pass;
 int g_done = 0;
+bool g_inScene = false, g_slideNext = false, g_passOpen = false;  // the sword saver's scene and its cut
+
+void Open(const std::string& name);
+void Close(const std::string& name);
+void PassBegins();
+void PassEnds();
+void Finish();
+
+// The sword saver's passes and stretches: the slide (from its first picture to the pause after
+// it), the fall (from its first step to the timer's new interval).
+void ObserveSwordSaver(const SceneCall& c) {
+    if (c.kind == Kind::Background && c.file.starts_with("picScreenBuffer") && !g_inScene) {
+        if (g_passOpen) {
+            PassEnds();
+            if (++g_done == g_passes) Finish();
+        }
+        PassBegins();
+        g_inScene = g_passOpen = true;
+    }
+    if (c.kind == Kind::PlayWave && c.file.ends_with("0452.wav")) g_slideNext = true;
+    if (c.kind == Kind::Sprite && g_slideNext) {
+        g_slideNext = false;
+        Open("slide");
+    }
+    if (c.kind == Kind::Sleep && c.amount == 500) Close("slide");
+    if (c.kind == Kind::PlayWave && c.amount == 0) g_pass.voicesMs += VoiceMs(c.file);
+    // The fall's pauses on the real clock: from each Sleep to the call after it.
+    if (g_pass.open.count("fall pause")) Close("fall pause");
+    if (c.kind == Kind::Sleep && g_pass.open.count("fall")) Open("fall pause");
+    if (c.kind == Kind::WindowCopy) Open("fall");
+    if (c.kind == Kind::TimerInterval) {
+        Close("fall");
+        g_pass.pausedMs += c.amount;
+        g_inScene = false;
+    }
+}
 
 void Open(const std::string& name) {
     if (!g_pass.open.count(name)) g_pass.open[name] = {WallMs(), CpuMs(), MainThreadCpuMs()};
@@ -105,6 +145,7 @@ std::map<std::pair<Kind, Kind>, Step> g_steps;
 std::optional<std::pair<Kind, double>> g_previous;
 
 void Observe(const SceneCall& c) {
+    if (g_saver == "kendrilo") ObserveSwordSaver(c);
     const double now = WallMs();
     if (g_previous && g_previous->first != Kind::Sleep && g_previous->first != Kind::Wait) {
         auto& step = g_steps[{g_previous->first, c.kind}];
@@ -177,11 +218,22 @@ void PassEnds() {
     }
 }
 
+void Finish() {
+    for (const auto& l : g_report) std::printf("%s\n", l.c_str());
+    std::printf("wall time between calls (not after Sleep or Wait), all passes:\n");
+    for (const auto& [kinds, step] : g_steps)
+        if (step.count >= 10)
+            std::printf("  %s -> %s: %d, average %.2f ms\n", KindName(kinds.first), KindName(kinds.second),
+                        step.count, step.total / step.count);
+    std::fflush(stdout);
+    platform::End();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo> <passes> <suite folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo|kendrilo> <passes> <suite folder>\n", argv[0]);
         return 2;
     }
     g_saver = argv[1];
@@ -191,6 +243,7 @@ int main(int argc, char** argv) {
     if (g_saver == "codrixa") codrixa::InstallPictures(), profile = codrixa::MakeProfile();
     else if (g_saver == "fikkaro") fikkaro::InstallPictures(), profile = fikkaro::MakeProfile();
     else if (g_saver == "pestivo") pestivo::InstallPictures(), profile = pestivo::MakeProfile();
+    else if (g_saver == "kendrilo") kendrilo::InstallPictures(), profile = kendrilo::MakeProfile();
     else return 2;
     profile.afterLoad = [load = profile.afterLoad, voices] {
         if (load) load();
@@ -200,16 +253,7 @@ int main(int argc, char** argv) {
         PassBegins();
         scene();
         PassEnds();
-        if (++g_done == g_passes) {
-            for (const auto& l : g_report) std::printf("%s\n", l.c_str());
-            std::printf("wall time between calls (not after Sleep or Wait), all passes:\n");
-            for (const auto& [kinds, step] : g_steps)
-                if (step.count >= 10)
-                    std::printf("  %s -> %s: %d, average %.2f ms\n", KindName(kinds.first), KindName(kinds.second),
-                                step.count, step.total / step.count);
-            std::fflush(stdout);
-            platform::End();
-        }
+        if (++g_done == g_passes) Finish();
     };
     saver_frame::SetSceneObserver(Observe);
     char s[] = "saver_pacing";

@@ -182,6 +182,18 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
             out.push_back(img);
         }
     }
+    if (program == "kendrilo") {
+        // Walking in over wallpaper 0, and a pose over the cut wallpaper (1 left of the cut).
+        QImage walk = Find(drawn, "frmImageBuffer.picScreenBuffer", 0).copy();
+        Sprite(walk, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", 0, 416, 320, 180, 120, 1);
+        out.push_back(walk);
+        QImage cut = Find(drawn, "frmImageBuffer.picScreenBuffer", 0).copy();
+        const QImage next = Find(drawn, "frmImageBuffer.picScreenBuffer", 1);
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x + y < 640 && x < cut.width(); ++x) cut.setPixel(x, y, next.pixel(x, y));
+        Sprite(cut, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", 0, 140, 320, 180, 120, 5);
+        out.push_back(cut);
+    }
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
         Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);

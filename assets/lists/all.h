@@ -5,6 +5,7 @@
 
 #include "assets/lists/codrixa.h"
 #include "assets/lists/fikkaro.h"
+#include "assets/lists/kendrilo.h"
 #include "assets/lists/lumasol.h"
 #include "assets/lists/pestivo.h"
 #include "assets/lists/tessavel.h"
@@ -22,6 +23,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"codrixa", kCodrixa},
     {"fikkaro", kFikkaro},
     {"pestivo", kPestivo},
+    {"kendrilo", kKendrilo},
 };
 
 }  // namespace assets::lists

@@ -15,6 +15,7 @@
 #include "assets/codrixa_pictures.h"
 #include "assets/fikkaro_pictures.h"
 #include "assets/pestivo_pictures.h"
+#include "assets/kendrilo_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/tessavel_pictures.h"
@@ -30,6 +31,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"codrixa", &assets::codrixa::Embedded},
     {"fikkaro", &assets::fikkaro::Embedded},
     {"pestivo", &assets::pestivo::Embedded},
+    {"kendrilo", &assets::kendrilo::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
@@ -110,6 +112,32 @@ TEST(Pictures, FiguresUseASmallPalette) {
                 EXPECT_LE(colours.size(), 48u) << "frame " << f;
             }
         }
+    }
+}
+
+// The sword saver's wallpapers: 16 colours each, and each one clearly different from the next
+// (9 from 0) along the cut x + y = 640, where the two meet on the screen.
+TEST(Pictures, SwordSaverWallpapersHave16ColoursAndNeighboursDifferAlongTheCut) {
+    std::vector<QImage> walls;
+    for (int k = 0; k < 10; ++k) walls.push_back(Decode("kendrilo", "frmImageBuffer.picScreenBuffer", k));
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        std::set<QRgb> colours;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) colours.insert(walls[k].pixel(x, y));
+        EXPECT_LE(colours.size(), 16u);
+        EXPECT_GE(colours.size(), 8u);
+        // Along the diagonal band (x + y within 24 of 640): most pixels differ from the next
+        // wallpaper's by a clear step in brightness or hue.
+        const QImage& next = walls[(k + 1) % 10];
+        int band = 0, differ = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = std::max(0, 616 - y); x < std::min(640, 664 - y); ++x) {
+                ++band;
+                const QRgb a = walls[k].pixel(x, y), b = next.pixel(x, y);
+                differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90;
+            }
+        EXPECT_GT(differ, band * 3 / 4) << differ << " of " << band;
     }
 }
 
