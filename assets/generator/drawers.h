@@ -14,4 +14,7 @@ QImage Draw(std::string_view program, std::string_view name, int index);
 // The hacking saver's pictures (codrixa.cpp).
 QImage DrawCodrixa(std::string_view name, int index);
 
+// The CD player's pictures (vinoreo.cpp).
+QImage DrawVinoreo(std::string_view name, int index);
+
 }  // namespace drawers

@@ -6,6 +6,7 @@
 #include "assets/lists/codrixa.h"
 #include "assets/lists/lumasol.h"
 #include "assets/lists/tessavel.h"
+#include "assets/lists/vinoreo.h"
 
 namespace assets::lists {
 
@@ -18,6 +19,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"tessavel", kTessavel},
     {"lumasol", kLumasol},
     {"codrixa", kCodrixa},
+    {"vinoreo", kVinoreo},
 };
 
 }  // namespace assets::lists

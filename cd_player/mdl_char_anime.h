@@ -1,0 +1,37 @@
+#pragma once
+// mdlCharAnime: the polling loop, the track and time displays, and the two dancers on the
+// stage.
+
+#include <cstdint>
+
+namespace vinoreo::mdlCharAnime {
+
+// The dance: frames 3 2 1 0 1 2 3 4 5 6 5 4 of both dancers, about 200 ms each.
+inline constexpr int kDanceFrames[12] = {3, 2, 1, 0, 1, 2, 3, 4, 5, 6, 5, 4};
+inline constexpr int kRestFrame = 3;
+inline constexpr int kLeftX = 13;
+inline constexpr int kRightX = 102;
+
+// The polling loop: asks the device for its state, opens and closes the disc, dances while it
+// plays and continues a finished play by the play mode. Never returns; a run-time error closes
+// the disc and begins a new pass.
+[[noreturn]] void RunPlayerLoop();
+// One pass of the loop (tests run passes one by one).
+void RunPlayerPass();
+
+void DrawPlayerDisplay();
+void BeginDanceFrame();
+void DrawDancer(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int16_t dancer,
+                std::int16_t frame);
+void EndDanceFrame();
+void PickDancers();
+void PlayDanceSequence();
+// -1 while the device plays; otherwise shows the resting pose and answers 0.
+std::int16_t IsStillPlaying();
+void ShowIdlePose();
+void WaitDanceFrame(int n);
+
+// Waits about `ms` milliseconds, processing pending events all the while.
+void WaitProcessingEvents(int ms);
+
+}  // namespace vinoreo::mdlCharAnime
