@@ -185,8 +185,8 @@ QImage TimeDisplay() {
     for (int x : {0, 18, 44, 62}) art::SevenSegment(p, QRect(x, 0, 16, 32), 8, 2, art::kUnlit, art::kUnlit);
     p.fillRect(37, 7, 3, 3, art::kUnlit);
     p.fillRect(37, 16, 3, 3, art::kUnlit);
-    art::PixelText(p, 17 - art::PixelTextWidth("MM") / 2, 33, "MM", kDimAmber);
-    art::PixelText(p, 61 - art::PixelTextWidth("SS") / 2 + 0, 33, "SS", kDimAmber);
+    art::Text(p, QRect(0, 32, 34, 8), 8, false, "MIN", kDimAmber, Qt::AlignCenter);
+    art::Text(p, QRect(44, 32, 34, 8), 8, false, "SEC", kDimAmber, Qt::AlignCenter);
     return img;
 }
 
