@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "cd_player/frm_cd.h"
 #include "cd_player/mdl_getten_cd.h"
@@ -24,7 +25,7 @@ using platform::RasterOp;
 namespace {
 
 // Events are looked at this often while the player waits.
-constexpr int kEventSliceMs = 20;
+constexpr int kEventSliceMs = 25;
 
 int Digit(const std::string& text, std::size_t at) {
     if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])))
@@ -81,8 +82,7 @@ void RunPlayerPass() {
         danced = true;
     } else if (mode == "open" || mode.empty()) {
         DrawPlayerDisplay();
-        form.picAnimeStage.Cls();
-        form.picAnimeStage.Refresh();
+        ClearToBackground(form.picAnimeStage);
     } else if (intDiscOpen == -1) {
         DrawPlayerDisplay();
         ShowIdlePose();
@@ -125,12 +125,11 @@ void DrawPlayerDisplay() {
     if (!p.empty()) {
         const int t1 = Digit(p, 0), t2 = Digit(p, 1);
         const int m1 = Digit(p, 3), m2 = Digit(p, 4), s1 = Digit(p, 6), s2 = Digit(p, 7);
-        form.picTrack.Cls();
-        BitBlt(form.picTrack.Canvas(), 4, 10, 24, 33, form.picNumber_Big[0].GetPicture(), 24 * t1, 0, RasterOp::SrcCopy);
-        BitBlt(form.picTrack.Canvas(), 28, 10, 24, 33, form.picNumber_Big[1].GetPicture(), 24 * t2, 0, RasterOp::SrcCopy);
-        form.picTrack.Refresh();
-        form.picTime.Cls();
-        platform::Picture& time = form.picTime.Canvas();
+        platform::Picture track = form.picTrack.GetPicture();
+        BitBlt(track, 4, 10, 24, 33, form.picNumber_Big[0].GetPicture(), 24 * t1, 0, RasterOp::SrcCopy);
+        BitBlt(track, 28, 10, 24, 33, form.picNumber_Big[1].GetPicture(), 24 * t2, 0, RasterOp::SrcCopy);
+        Show(form.picTrack, track);
+        platform::Picture time = form.picTime.GetPicture();
         BitBlt(time, 0, 0, 16, 32, form.picNumber_Min[0].GetPicture(), 16 * m1, 0, RasterOp::SrcCopy);
         BitBlt(time, 18, 0, 16, 32, form.picNumber_Min[1].GetPicture(), 16 * m2, 0, RasterOp::SrcCopy);
         BitBlt(time, 44, 0, 16, 32, form.picNumber_Min[2].GetPicture(), 16 * s1, 0, RasterOp::SrcCopy);
@@ -138,7 +137,7 @@ void DrawPlayerDisplay() {
         const bool even = (s1 * 10 + s2) % 2 == 0;
         BitBlt(time, 34, 0, 9, 24, even ? form.picKoron.GetPicture() : form.picKoronMask.GetPicture(), 0, 0,
                RasterOp::SrcCopy);
-        form.picTime.Refresh();
+        Show(form.picTime, time);
     }
     platform::DoEvents();
 }
@@ -163,8 +162,19 @@ void DrawDancer(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, 
 void EndDanceFrame() {
     frmCD& form = CdWindow();
     platform::DoEvents();
-    BitBlt(form.picAnimeStage.Canvas(), 0, 0, 210, 120, form.picOffScreen.Canvas(), 0, 0, RasterOp::SrcCopy);
-    form.picAnimeStage.Refresh();
+    Show(form.picAnimeStage, std::as_const(form.picOffScreen).Canvas());
+}
+
+void Show(platform::PictureBox& box, const platform::Picture& picture) {
+    if (std::as_const(box).Canvas() == picture) return;  // already on the screen
+    box.Canvas() = picture;
+    box.Refresh();
+}
+
+void ClearToBackground(platform::PictureBox& box) {
+    if (std::as_const(box).Canvas() == box.GetPicture()) return;
+    box.Cls();
+    box.Refresh();
 }
 
 void PickDancers() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/forms/form.h"
+
 namespace vinoreo::mdlCharAnime {
 
 // The dance: frames 3 2 1 0 1 2 3 4 5 6 5 4 of both dancers, about 200 ms each.
@@ -30,6 +32,11 @@ void PlayDanceSequence();
 std::int16_t IsStillPlaying();
 void ShowIdlePose();
 void WaitDanceFrame(int n);
+
+// Shows a picture in a display box (the display is redrawn only when the picture differs from
+// what it shows), and clears a box back to its background picture.
+void Show(platform::PictureBox& box, const platform::Picture& picture);
+void ClearToBackground(platform::PictureBox& box);
 
 // Waits about `ms` milliseconds, processing pending events all the while.
 void WaitProcessingEvents(int ms);

@@ -200,13 +200,11 @@ void CloseDisc() {
     strCurrentDrive.clear();
     frmCD& form = CdWindow();
     for (int i = 0; i <= 6; ++i) {
-        form.imgButton[i].SetPicture({});
-        form.imgButton[i].SetEnabled(false);
+        if (!form.imgButton[i].GetPicture().IsNull()) form.imgButton[i].SetPicture({});
+        if (form.imgButton[i].Enabled()) form.imgButton[i].SetEnabled(false);
     }
-    form.picTrack.Cls();
-    form.picTrack.Refresh();
-    form.picTime.Cls();
-    form.picTime.Refresh();
+    mdlCharAnime::ClearToBackground(form.picTrack);
+    mdlCharAnime::ClearToBackground(form.picTime);
     intPlayRequested = -1;
     intResumePlay = -1;
 }
