@@ -6,6 +6,7 @@
 #include "testing/desktop_session.h"
 
 #include <QImage>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -113,6 +114,23 @@ TEST_F(PlayerDesktopTest, PlaysTheDemoDiscWithDancersAndEjectsIt) {
     EXPECT_EQ(player.WaitExit(5s), 0);
     EXPECT_NE(Ini().find("Left=100"), std::string::npos) << Ini();
     EXPECT_NE(Ini().find("PlayMode=0"), std::string::npos) << Ini();
+}
+
+// The session's end closes the window as the close key does: the place and the mode are saved.
+TEST_F(PlayerDesktopTest, SessionEndSavesThePlaceAndMode) {
+    std::ofstream(suite / "vinoreo" / "CD_Set.ini") << "[Setting]\r\nLeft=140\r\nTop=90\r\n";
+    testing_support::ProgramProcess player(exe);
+    const std::string id = testing_support::FindWindowByClass("^vinoreo$");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(800ms);
+    Shell("xdotool mousemove " + std::to_string(140 + 152 + 30) + " " + std::to_string(90 + 88 + 10) +
+          " mousedown 1 sleep 0.1 mouseup 1");  // repeat one
+    std::this_thread::sleep_for(500ms);
+    player.Signal(SIGTERM);
+    EXPECT_EQ(player.WaitExit(5s), 0);
+    EXPECT_NE(Ini().find("Left=140"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Top=90"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("PlayMode=3"), std::string::npos) << Ini();
 }
 
 }  // namespace
