@@ -25,7 +25,7 @@ using platform::RasterOp;
 namespace {
 
 // Events are looked at this often while the player waits.
-constexpr int kEventSliceMs = 25;
+constexpr int kEventSliceMs = 40;
 
 int Digit(const std::string& text, std::size_t at) {
     if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])))

@@ -30,17 +30,17 @@ measure() {  # pid seconds label
 sleep 3
 xdotool mousemove 176 344 click 1  # play
 sleep 2
-measure $pid 20 "playing and dancing"
+measure $pid 40 "playing and dancing"
 python3 "$here/vinoreo-click-latency.py" 12
 xdotool mousemove 300 360 click 1  # eject: the tray opens
 sleep 3
-measure $pid 20 "tray open"
+measure $pid 40 "tray open"
 grep VmHWM "/proc/$pid/status"
 kill $pid; wait $pid 2>/dev/null
 
 rm -rf "$S/discs"  # the demo disc listed but missing: a drive without a disc
 "$S/vinoreo/vinoreo" & pid=$!
 sleep 3
-measure $pid 20 "drive without a disc"
+measure $pid 40 "drive without a disc"
 grep VmHWM "/proc/$pid/status"
 kill $pid; wait $pid 2>/dev/null
