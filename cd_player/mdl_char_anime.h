@@ -18,7 +18,7 @@ inline constexpr int kRightX = 102;
 // plays and continues a finished play by the play mode. Never returns; a run-time error closes
 // the disc and begins a new pass.
 [[noreturn]] void RunPlayerLoop();
-// One pass of the loop (tests run passes one by one).
+// One pass of the loop; a run-time error inside it reaches the caller.
 void RunPlayerPass();
 
 void DrawPlayerDisplay();
