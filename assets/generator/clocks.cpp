@@ -584,6 +584,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
     if (program == "fikkaro") return DrawFikkaro(name, index);
     if (program == "pestivo") return DrawPestivo(name, index);
     if (program == "kendrilo") return DrawKendrilo(name, index);
+    if (program == "vinoreo") return DrawVinoreo(name, index);
     return {};
 }
 

@@ -19,4 +19,7 @@ QImage DrawPestivo(std::string_view name, int index);
 // The sword saver (kendrilo.cpp).
 QImage DrawKendrilo(std::string_view name, int index);
 
+// The CD player's pictures (vinoreo.cpp).
+QImage DrawVinoreo(std::string_view name, int index);
+
 }  // namespace drawers

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "assets/lists/all.h"
 #include "generator/art.h"
@@ -193,6 +194,15 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
             for (int x = 0; x + y < 640 && x < cut.width(); ++x) cut.setPixel(x, y, next.pixel(x, y));
         Sprite(cut, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", 0, 140, 320, 180, 120, 5);
         out.push_back(cut);
+    }
+    if (program == "vinoreo") {
+        // Both dancers in the same frame, the right one over the left, as the player draws them.
+        for (const auto& [left, right, frame] : {std::tuple{0, 3, 3}, std::tuple{1, 4, 0}, std::tuple{2, 0, 6}}) {
+            QImage img = Find(drawn, "frmCD.picBG", -1).copy();
+            Sprite(img, drawn, "frmCD.picChar", "frmCD.picCharMask", left, 13, 0, 100, 120, frame);
+            Sprite(img, drawn, "frmCD.picChar", "frmCD.picCharMask", right, 102, 0, 100, 120, frame);
+            out.push_back(img);
+        }
     }
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();

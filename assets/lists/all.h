@@ -9,6 +9,7 @@
 #include "assets/lists/lumasol.h"
 #include "assets/lists/pestivo.h"
 #include "assets/lists/tessavel.h"
+#include "assets/lists/vinoreo.h"
 
 namespace assets::lists {
 
@@ -24,6 +25,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"fikkaro", kFikkaro},
     {"pestivo", kPestivo},
     {"kendrilo", kKendrilo},
+    {"vinoreo", kVinoreo},
 };
 
 }  // namespace assets::lists

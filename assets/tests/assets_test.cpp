@@ -19,6 +19,7 @@
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/tessavel_pictures.h"
+#include "assets/vinoreo_pictures.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"fikkaro", &assets::fikkaro::Embedded},
     {"pestivo", &assets::pestivo::Embedded},
     {"kendrilo", &assets::kendrilo::Embedded},
+    {"vinoreo", &assets::vinoreo::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
@@ -147,6 +149,7 @@ TEST(Pictures, DigitGlyphsAreCentredInExactCells) {
         {"tessavel", "frmClock.picNumberBig", 0}, {"tessavel", "frmClock.picNumberMin", 0},
         {"lumasol", "frmClock.picHour00", 0},     {"lumasol", "frmClock.picHour0", 0},
         {"lumasol", "frmClock.picMin00", 0},      {"lumasol", "frmClock.picMin0", 0},
+        {"vinoreo", "frmCD.picNumber_Big", 0},    {"vinoreo", "frmCD.picNumber_Min", 0},
     };
     for (const auto& s : strips) {
         const PictureEntry* entry = nullptr;
@@ -156,7 +159,7 @@ TEST(Pictures, DigitGlyphsAreCentredInExactCells) {
                     if (e.name == s.name) entry = &e;
         ASSERT_NE(entry, nullptr) << s.name;
         SCOPED_TRACE(Label(s.program, *entry));
-        const QImage img = Decode(s.program, s.name, -1);
+        const QImage img = Decode(s.program, s.name, entry->index);
         std::set<std::string> looks;
         for (int d = 0; d < entry->frames; ++d) {
             const int x0 = d * entry->frameWidth;
