@@ -266,7 +266,8 @@ int RandomBetween(int m, int k) {
     platform::Randomize();
     float r = float(platform::Rnd());
     if (r >= 1.0f) r = std::nextafter(1.0f, 0.0f);  // a double just below 1 rounds up in single
-    const int v = int(std::floor(r * float(m) + float(k)));
+    // The single-precision draw, scaled exactly: r below 1 keeps the result below m + k.
+    const int v = int(std::floor(double(r) * m + k));
     Trace("random " + std::to_string(m) + "," + std::to_string(k) + " = " + std::to_string(v));
     return v;
 }
