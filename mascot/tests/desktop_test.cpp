@@ -1,0 +1,238 @@
+// The mascot on a real X display with openbox and tint2: it rides the active window's frame,
+// sits on the taskbar when nothing is active, gives the foreground back after a click, shows
+// each frame's silhouette, and snaps back after a drag.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "platform/gfx/picture.h"
+#include "testing/desktop_session.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ProgramProcess;
+using testing_support::Shell;
+
+namespace {
+
+constexpr platform::Color kKey{255, 0, 255};
+
+// Strips of plain figures: frame k of a set is a block with a notch k pixels deep, so every
+// frame has its own outline.
+platform::Picture Strip(int set) {
+    static constexpr int kFrames[5] = {7, 6, 6, 7, 4};
+    const int w = set < 2 ? 60 : 120;
+    platform::Picture p(w * kFrames[set], 60, kKey);
+    for (int k = 0; k < kFrames[set]; ++k)
+        for (int y = 8; y < 60; ++y)
+            for (int x = 4; x < w - 4; ++x) {
+                if (y < 8 + 3 * k && x > w / 2 - 6 && x < w / 2 + 6) continue;
+                const bool edge = x == 4 || x == w - 5 || y == 59 || y == 8;
+                p.SetPixel(k * w + x, y, edge ? platform::Color{30, 20, 10} : platform::Color{230, 150, uint8_t(40 * k)});
+            }
+    return p;
+}
+
+struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The client area's place on the screen and its size (xwininfo's absolute corner).
+Geometry WindowGeometry(const std::string& id) {
+    std::istringstream in(Shell("xwininfo -id " + id + " 2>/dev/null"));
+    Geometry g;
+    std::string line;
+    auto value = [&](const char* key, int& out) {
+        auto at = line.find(key);
+        if (at != std::string::npos) out = std::stoi(line.substr(at + std::string(key).size()));
+    };
+    while (std::getline(in, line)) {
+        value("Absolute upper-left X:", g.x);
+        value("Absolute upper-left Y:", g.y);
+        value("Width:", g.w);
+        value("Height:", g.h);
+    }
+    return g;
+}
+
+// Left, right, top, bottom of the frame openbox draws around a window.
+std::array<int, 4> FrameExtents(const std::string& id) {
+    std::string out = Shell("xprop -id " + id + " _NET_FRAME_EXTENTS");
+    std::array<int, 4> e{};
+    auto eq = out.find('=');
+    if (eq == std::string::npos) return e;
+    std::istringstream in(out.substr(eq + 1));
+    char comma;
+    in >> e[0] >> comma >> e[1] >> comma >> e[2] >> comma >> e[3];
+    return e;
+}
+
+std::string ActiveWindow() {
+    std::string s = Shell("xdotool getactivewindow 2>/dev/null");
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+class MascotDesktopTest : public ::testing::Test {
+protected:
+    MascotDesktopTest() {
+        folder = fs::temp_directory_path() / ("mirevane-desktop-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "pictures");
+        fs::copy_file(MIREVANE_EXE, folder / "mirevane");
+        for (int s = 0; s < 5; ++s) Strip(s).Save(folder / "pictures" / ("Form1.picChar_" + std::to_string(s) + ".png"));
+    }
+    ~MascotDesktopTest() override {
+        mascot.reset();
+        windows.clear();
+        fs::remove_all(folder);
+    }
+
+    // An ordinary window of another program at (x, y).
+    std::string OpenWindow(const std::string& name, int x, int y) {
+        windows.push_back(std::make_unique<ProgramProcess>(
+            "/usr/bin/xmessage",
+            std::vector<std::string>{"-name", name, "-geometry", "300x150+" + std::to_string(x) + "+" + std::to_string(y),
+                                     "window " + name}));
+        std::string id = testing_support::FindWindowByClass("Xmessage");
+        std::string found;
+        WaitFor([&] {
+            found = Shell("xdotool search --onlyvisible --classname '^" + name + "$' 2>/dev/null | head -n 1");
+            return !found.empty();
+        }, 5000ms);
+        while (!found.empty() && found.back() == '\n') found.pop_back();
+        return found;
+    }
+    void StartMascot() {
+        mascot = std::make_unique<ProgramProcess>(folder / "mirevane");
+        ASSERT_TRUE(WaitFor([&] {
+            id = Shell("xdotool search --onlyvisible --class '^mirevane$' 2>/dev/null | head -n 1");
+            while (!id.empty() && id.back() == '\n') id.pop_back();
+            return !id.empty();
+        }, 10000ms));
+    }
+    Geometry Mascot() { return WindowGeometry(id); }
+    // Where the mascot sits on window `w`: the frame's left, 60 above the frame's top.
+    std::pair<int, int> PlaceOn(const std::string& w) {
+        Geometry g = WindowGeometry(w);
+        auto e = FrameExtents(w);
+        return {g.x - e[0], g.y - e[2] - 60};
+    }
+    bool SitsAt(std::pair<int, int> place, std::chrono::milliseconds limit = 2000ms) {
+        return WaitFor([&] {
+            Geometry g = Mascot();
+            return g.x == place.first && g.y == place.second;
+        }, limit);
+    }
+    std::pair<int, int> TaskbarPlace() {
+        std::string bar = Shell("xdotool search --class tint2 2>/dev/null | head -n 1");
+        while (!bar.empty() && bar.back() == '\n') bar.pop_back();
+        Geometry g = WindowGeometry(bar);
+        return {g.w - 60, g.y - 60};
+    }
+
+    fs::path folder;
+    std::vector<std::unique_ptr<ProgramProcess>> windows;
+    std::unique_ptr<ProgramProcess> mascot;
+    std::string id;
+};
+
+TEST_F(MascotDesktopTest, RidesTheActiveWindowThenTheTaskbar) {
+    const std::string a = OpenWindow("winA", 100, 200);
+    const std::string b = OpenWindow("winB", 500, 350);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    StartMascot();
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& w : {a, b}) {
+            Shell("xdotool windowactivate --sync " + w);
+            EXPECT_TRUE(SitsAt(PlaceOn(w))) << "on " << w << ": at " << Mascot().x << "," << Mascot().y;
+            EXPECT_EQ(ActiveWindow(), w) << "the mascot never keeps the focus";
+        }
+    // The region files lie beside the program.
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(folder / "crd5.dt3"); }, 2000ms));
+    EXPECT_TRUE(fs::exists(folder / "crd1.dt6"));
+    // Nothing active: the right end of the taskbar, 60 above its top.
+    windows.clear();
+    EXPECT_TRUE(SitsAt(TaskbarPlace(), 3000ms)) << Mascot().x << "," << Mascot().y;
+    QImage shot = testing_support::Screenshot();
+    shot.save(QString::fromStdString((fs::path(SUITE_BINARY_DIR) / "mascot-on-taskbar.png").string()));
+}
+
+TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
+    const std::string a = OpenWindow("winA", 200, 300);
+    StartMascot();
+    Shell("xdotool windowactivate --sync " + a);
+    const auto place = PlaceOn(a);
+    ASSERT_TRUE(SitsAt(place));
+    // A click on the figure (the bottom of every frame is solid).
+    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 55) +
+          " click 1");
+    const auto clicked = std::chrono::steady_clock::now();
+    // Back at the first tick once the program takes events again: a script's wait holds them
+    // for up to 2 s.
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == a; }, 3000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, 2500ms);
+    EXPECT_TRUE(SitsAt(place, 100ms));
+
+    // A drag: while the button is held the figure stays where it is dragged.
+    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 55) +
+          " mousedown 1 sleep 0.2 mousemove " + std::to_string(place.first + 230) + " " +
+          std::to_string(place.second + 155) + " sleep 0.6");
+    Geometry held = Mascot();
+    EXPECT_GT(held.x, place.first + 100);
+    Shell("xdotool mouseup 1");
+    EXPECT_TRUE(SitsAt(place, 1000ms)) << Mascot().x << "," << Mascot().y;
+}
+
+TEST_F(MascotDesktopTest, SilhouetteMatchesTheFramePixels) {
+    const std::string a = OpenWindow("winA", 300, 300);
+    StartMascot();
+    Shell("xdotool windowactivate --sync " + a);
+    const auto place = PlaceOn(a);
+    ASSERT_TRUE(SitsAt(place));
+    Shell("xdotool mousemove 900 100");
+    const platform::Picture strip = Strip(0);
+    // Some frame of set 0 is on the screen, cut exactly to its figure: every pixel inside the
+    // figure is the frame's, and no background pixel of the strip shows.
+    bool matched = false;
+    for (int attempt = 0; attempt < 20 && !matched; ++attempt) {
+        QImage shot = testing_support::Screenshot();
+        for (int k = 0; k < 7 && !matched; ++k) {
+            bool same = true;
+            for (int y = 0; y < 60 && same; ++y)
+                for (int x = 0; x < 60 && same; ++x) {
+                    const int sx = place.first + x, sy = place.second + y;
+                    const auto want = *strip.GetPixel(k * 60 + x, y);
+                    const QRgb got = shot.pixel(sx, sy);
+                    const platform::Color c{uint8_t(qRed(got)), uint8_t(qGreen(got)), uint8_t(qBlue(got))};
+                    if (want == kKey ? c == kKey : c != want) same = false;
+                }
+            if (same) {
+                matched = true;
+                shot.copy(place.first - 20, place.second - 20, 100, 100)
+                    .scaled(400, 400)
+                    .save(QString::fromStdString((fs::path(SUITE_BINARY_DIR) / "mascot-silhouette.png").string()));
+            }
+        }
+        if (!matched) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(matched);
+}
+
+}  // namespace
