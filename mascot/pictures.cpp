@@ -14,6 +14,11 @@ const char* StripPictureName(int index) {
     return index >= 0 && index < 5 ? kNames[std::size_t(index)] : "";
 }
 
+platform::Picture StripPicture(int set) {
+    UseMascotPictures();
+    return platform::LoadNamedPicture(StripPictureName(set)).value_or(platform::Picture{});
+}
+
 void UseMascotPictures() {
     platform::SetPictureSource([](const std::string& name) -> std::optional<platform::Picture> {
         const auto hash = name.find('#');

@@ -3,6 +3,7 @@
 // colour of a frame's top-left pixel is its background.
 
 #include "platform/gfx/color.h"
+#include "platform/gfx/picture.h"
 
 namespace mirevane {
 
@@ -15,5 +16,8 @@ inline constexpr platform::Color kDesktopColor{0, 128, 128};
 // Makes the forms run time take the pictures of the window definitions from the mascot's
 // pictures.
 void UseMascotPictures();
+
+// Strip `set` of the mascot (a null picture when it cannot be loaded).
+platform::Picture StripPicture(int set);
 
 }  // namespace mirevane
