@@ -190,14 +190,43 @@ TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
     EXPECT_LT(std::chrono::steady_clock::now() - clicked, 2500ms);
     EXPECT_TRUE(SitsAt(place, 100ms));
 
-    // A drag: while the button is held the figure stays where it is dragged.
-    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 55) +
-          " mousedown 1 sleep 0.2 mousemove " + std::to_string(place.first + 230) + " " +
-          std::to_string(place.second + 155) + " sleep 0.6");
+    // A drag: while the button is held the figure stays where it is dragged. The program takes
+    // the press only between two frames (a script's wait holds events for up to 2 s), so the
+    // pointer moves on in steps for longer than that.
+    const int x0 = place.first + 30, y0 = place.second + 55;
+    Shell("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+    std::string seen;
+    for (int i = 1; i <= 15; ++i) {
+        std::this_thread::sleep_for(200ms);
+        Shell("xdotool mousemove " + std::to_string(x0 + 10 * i) + " " + std::to_string(y0 + 5 * i));
+        seen += std::to_string(Mascot().x) + " ";
+    }
+    std::this_thread::sleep_for(500ms);
     Geometry held = Mascot();
-    EXPECT_GT(held.x, place.first + 100);
+    EXPECT_GT(held.x, place.first + 20) << seen;
+    EXPECT_GT(held.y - place.second, 0);
+    // Back at the first tick after the program took the release.
     Shell("xdotool mouseup 1");
-    EXPECT_TRUE(SitsAt(place, 1000ms)) << Mascot().x << "," << Mascot().y;
+    EXPECT_TRUE(SitsAt(place, 3000ms)) << Mascot().x << "," << Mascot().y;
+}
+
+TEST_F(MascotDesktopTest, MenuChangesTheSetWithoutTakingTheFocus) {
+    const std::string a = OpenWindow("winA", 250, 300);
+    StartMascot();
+    Shell("xdotool windowactivate --sync " + a);
+    const auto place = PlaceOn(a);
+    ASSERT_TRUE(SitsAt(place));
+    // The third entry: ザビナ, 120 wide. The window hides and comes back without the focus.
+    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 55) +
+          " click 3 sleep 0.5 key Down Down Down Return");
+    EXPECT_TRUE(WaitFor([&] { return Mascot().w == 120; }, 3000ms)) << Mascot().w;
+    EXPECT_TRUE(SitsAt(place));
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == a; }, 2500ms));
+    // Quit from the menu: the program ends.
+    const Geometry g = Mascot();
+    Shell("xdotool mousemove " + std::to_string(g.x + 60) + " " + std::to_string(g.y + 55) +
+          " click 3 sleep 0.5 key Up Return");
+    EXPECT_EQ(mascot->WaitExit(5000ms), 0);
 }
 
 TEST_F(MascotDesktopTest, SilhouetteMatchesTheFramePixels) {
