@@ -13,6 +13,7 @@
 #include "assets/lists/all.h"
 #include "generator/art.h"
 #include "generator/drawers.h"
+#include "generator/figures.h"
 #include "generator/output.h"
 #include "generator/voices.h"
 
@@ -183,9 +184,28 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
     return out;
 }
 
-int ContactSheet(const QString& path) {
+struct Placed { QImage img; QString label; int x, y; int scale = 2; };
+
+bool WriteSheet(const QString& path, int width, int height, const std::vector<Placed>& placed,
+                const std::vector<std::pair<QString, int>>& titles) {
+    const int kGap = 12;
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(QColor(0x50, 0x58, 0x60));
+    QPainter p(&sheet);
+    art::Crisp(p);
+    for (const auto& [t, ty] : titles)
+        art::Text(p, QRect(kGap, ty, 600, 24), 20, true, t, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    for (const Placed& pl : placed) {
+        art::Text(p, QRect(pl.x, pl.y, 800, 14), 12, false, pl.label, QColor(0xe0, 0xe0, 0xe0),
+                  Qt::AlignLeft | Qt::AlignVCenter);
+        p.drawImage(QRect(pl.x, pl.y + 16, pl.img.width() * pl.scale, pl.img.height() * pl.scale), pl.img);
+    }
+    p.end();
+    return output::WriteFile(path, output::PngBytes(sheet), false);
+}
+
+int ContactSheet(const QString& path, const QString& castPath) {
     const int kWidth = 1500, kScale = 2, kGap = 12;
-    struct Placed { QImage img; QString label; int x, y; };
     std::vector<Placed> placed;
     std::vector<std::pair<QString, int>> titles;
     int x = kGap, y = kGap, rowH = 0;
@@ -203,36 +223,68 @@ int ContactSheet(const QString& path) {
             const int labelWidth = int(Label(*d.entry).size()) * 7 + 4;
             const int w = std::max(d.image.width() * kScale, labelWidth), h = d.image.height() * kScale + 16;
             if (x + w > kWidth - kGap && x > kGap) { x = kGap; y += rowH + kGap; rowH = 0; }
-            placed.push_back({d.image, QString::fromStdString(Label(*d.entry)), x, y});
+            placed.push_back({d.image, QString::fromStdString(Label(*d.entry)), x, y, kScale});
             x += w + kGap;
             rowH = std::max(rowH, h);
         }
     }
     y += rowH + kGap;
-    QImage sheet(kWidth, y, QImage::Format_RGB32);
-    sheet.fill(QColor(0x50, 0x58, 0x60));
-    QPainter p(&sheet);
-    art::Crisp(p);
-    for (const auto& [t, ty] : titles)
-        art::Text(p, QRect(kGap, ty, 600, 24), 20, true, t, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
-    for (const Placed& pl : placed) {
-        art::Text(p, QRect(pl.x, pl.y, 800, 14), 12, false, pl.label, QColor(0xe0, 0xe0, 0xe0),
-                  Qt::AlignLeft | Qt::AlignVCenter);
-        p.drawImage(QRect(pl.x, pl.y + 16, pl.img.width() * kScale, pl.img.height() * kScale), pl.img);
+    if (!WriteSheet(path, kWidth, y, placed, titles)) return Fail("cannot write " + path.toStdString());
+
+    // The cast page: every figure of the library as the programs use it, at its own size on a
+    // calm ground (portraits at half size).
+    placed.clear();
+    titles.clear();
+    x = kGap, y = kGap, rowH = 0;
+    titles.push_back({QStringLiteral("cast"), y});
+    y += 28;
+    std::string group;
+    for (const figures::CastEntry& e : figures::Cast()) {
+        QImage img = figures::Frame(e.figure, e.frame, e.place);
+        QImage shown(img.size(), QImage::Format_RGB32);
+        shown.fill(QColor(0xc8, 0xd4, 0xdc));
+        {
+            QPainter sp(&shown);
+            sp.drawImage(0, 0, img);
+        }
+        if (shown.width() > 400) shown = shown.scaled(shown.size() / 2);
+        const std::string g = e.label.substr(0, e.label.find(' ', e.label.find(' ') + 1));
+        if (g != group && x > kGap) { x = kGap; y += rowH + kGap; rowH = 0; }
+        group = g;
+        const int w = std::max(shown.width(), 40), h = shown.height() + 16;
+        if (x + w > kWidth - kGap && x > kGap) { x = kGap; y += rowH + 4; rowH = 0; }
+        const std::string label = e.label.substr(e.label.rfind(' ') + 1);
+        placed.push_back({shown, QString::fromStdString(e.label.size() > 0 ? label : ""), x, y, 1});
+        x += w + 4;
+        rowH = std::max(rowH, h);
     }
-    p.end();
-    return output::WriteFile(path, output::PngBytes(sheet), false) ? 0 : Fail("cannot write " + path.toStdString());
+    y += rowH + kGap;
+    if (!WriteSheet(castPath, kWidth, y, placed, titles)) return Fail("cannot write " + castPath.toStdString());
+    return 0;
 }
 
 }  // namespace
+
+// Every cast figure as its own PNG file (for looking at single frames and cycles).
+int CastFrames(const QString& dir) {
+    int i = 0;
+    for (const figures::CastEntry& e : figures::Cast()) {
+        QString name = QString::asprintf("%03d ", i++) + QString::fromStdString(e.label);
+        name.replace(' ', '_');
+        if (!output::WriteFile(dir + "/" + name + ".png", output::PngBytes(figures::Frame(e.figure, e.frame, e.place))))
+            return Fail("cannot write into " + dir.toStdString());
+    }
+    return 0;
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == "pictures") return Pictures(args[2], args[3], args[4]);
-    if (args.size() == 3 && args[1] == "contact-sheet") return ContactSheet(args[2]);
+    if (args.size() == 4 && args[1] == "contact-sheet") return ContactSheet(args[2], args[3]);
+    if (args.size() == 3 && args[1] == "cast-frames") return CastFrames(args[2]);
     if (args.size() == 7 && args[1] == "voices") return voices::Make(args[2], args[3], args[4], args[5], args[6]);
-    return Fail("usage: pictures <program> <dir> <cpp> | contact-sheet <png> | "
+    return Fail("usage: pictures <program> <dir> <cpp> | contact-sheet <png> <cast png> | "
                 "voices <table> <speakers> <suite-root> <cache> <stamp>");
 }
