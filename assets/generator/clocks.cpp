@@ -582,6 +582,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
         return CharacterWindow(name, index);
     }
     if (program == "codrixa") return DrawCodrixa(name, index);
+    if (program == "mirevane") return DrawMirevane(name, index);
     return {};
 }
 

@@ -14,4 +14,7 @@ QImage Draw(std::string_view program, std::string_view name, int index);
 // The hacking saver's pictures (codrixa.cpp).
 QImage DrawCodrixa(std::string_view name, int index);
 
+// The mascot's keyed strips (mirevane.cpp).
+QImage DrawMirevane(std::string_view name, int index);
+
 }  // namespace drawers

@@ -5,6 +5,7 @@
 
 #include "assets/lists/codrixa.h"
 #include "assets/lists/lumasol.h"
+#include "assets/lists/mirevane.h"
 #include "assets/lists/tessavel.h"
 
 namespace assets::lists {
@@ -18,6 +19,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"tessavel", kTessavel},
     {"lumasol", kLumasol},
     {"codrixa", kCodrixa},
+    {"mirevane", kMirevane},
 };
 
 }  // namespace assets::lists

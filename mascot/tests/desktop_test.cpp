@@ -21,22 +21,11 @@ using testing_support::Shell;
 
 namespace {
 
-constexpr platform::Color kKey{255, 0, 255};
-
-// Strips of plain figures: frame k of a set is a block with a notch k pixels deep, so every
-// frame has its own outline.
+// The mascot's own strip of a set, as the build drew it.
 platform::Picture Strip(int set) {
-    static constexpr int kFrames[5] = {7, 6, 6, 7, 4};
-    const int w = set < 2 ? 60 : 120;
-    platform::Picture p(w * kFrames[set], 60, kKey);
-    for (int k = 0; k < kFrames[set]; ++k)
-        for (int y = 8; y < 60; ++y)
-            for (int x = 4; x < w - 4; ++x) {
-                if (y < 8 + 3 * k && x > w / 2 - 6 && x < w / 2 + 6) continue;
-                const bool edge = x == 4 || x == w - 5 || y == 59 || y == 8;
-                p.SetPixel(k * w + x, y, edge ? platform::Color{30, 20, 10} : platform::Color{230, 150, uint8_t(40 * k)});
-            }
-    return p;
+    const fs::path file = fs::path(SUITE_BINARY_DIR) / "assets" / "pictures" / "mirevane" /
+                          ("Form1.picChar_" + std::to_string(set) + ".png");
+    return platform::Picture::Load(file).value_or(platform::Picture{});
 }
 
 struct Geometry {
@@ -93,9 +82,8 @@ protected:
     MascotDesktopTest() {
         folder = fs::temp_directory_path() / ("mirevane-desktop-" + std::to_string(::getpid()));
         fs::remove_all(folder);
-        fs::create_directories(folder / "pictures");
+        fs::create_directories(folder);
         fs::copy_file(MIREVANE_EXE, folder / "mirevane");
-        for (int s = 0; s < 5; ++s) Strip(s).Save(folder / "pictures" / ("Form1.picChar_" + std::to_string(s) + ".png"));
     }
     ~MascotDesktopTest() override {
         mascot.reset();
@@ -180,8 +168,8 @@ TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
     Shell("xdotool windowactivate --sync " + a);
     const auto place = PlaceOn(a);
     ASSERT_TRUE(SitsAt(place));
-    // A click on the figure (the bottom of every frame is solid).
-    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 55) +
+    // A click on the figure (on the ledge, solid in every frame).
+    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 57) +
           " click 1");
     const auto clicked = std::chrono::steady_clock::now();
     // Back at the first tick once the program takes events again: a script's wait holds them
@@ -193,7 +181,7 @@ TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
     // A drag: while the button is held the figure stays where it is dragged. The program takes
     // the press only between two frames (a script's wait holds events for up to 2 s), so the
     // pointer moves on in steps for longer than that.
-    const int x0 = place.first + 30, y0 = place.second + 55;
+    const int x0 = place.first + 30, y0 = place.second + 57;
     Shell("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
     std::string seen;
     for (int i = 1; i <= 15; ++i) {
@@ -217,14 +205,14 @@ TEST_F(MascotDesktopTest, MenuChangesTheSetWithoutTakingTheFocus) {
     const auto place = PlaceOn(a);
     ASSERT_TRUE(SitsAt(place));
     // The third entry: ザビナ, 120 wide. The window hides and comes back without the focus.
-    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 55) +
+    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 57) +
           " click 3 sleep 0.5 key Down Down Down Return");
     EXPECT_TRUE(WaitFor([&] { return Mascot().w == 120; }, 3000ms)) << Mascot().w;
     EXPECT_TRUE(SitsAt(place));
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == a; }, 2500ms));
     // Quit from the menu: the program ends.
     const Geometry g = Mascot();
-    Shell("xdotool mousemove " + std::to_string(g.x + 60) + " " + std::to_string(g.y + 55) +
+    Shell("xdotool mousemove " + std::to_string(g.x + 60) + " " + std::to_string(g.y + 57) +
           " click 3 sleep 0.5 key Up Return");
     EXPECT_EQ(mascot->WaitExit(5000ms), 0);
 }
@@ -237,6 +225,8 @@ TEST_F(MascotDesktopTest, SilhouetteMatchesTheFramePixels) {
     ASSERT_TRUE(SitsAt(place));
     Shell("xdotool mousemove 900 100");
     const platform::Picture strip = Strip(0);
+    ASSERT_FALSE(strip.IsNull());
+    const platform::Color kKey = *strip.GetPixel(0, 0);
     // Some frame of set 0 is on the screen, cut exactly to its figure: every pixel inside the
     // figure is the frame's, and no background pixel of the strip shows.
     bool matched = false;

@@ -9,7 +9,9 @@
 
 #include "mascot/mascot_table.h"
 #include "mascot/regions.h"
+#include "mascot/pictures.h"
 #include "platform/forms/harness.h"
+#include "platform/gfx/raster.h"
 #include "testing/program_folder.h"
 
 namespace fs = std::filesystem;
@@ -210,6 +212,33 @@ TEST_F(RegionFileTest, LoadMascotRegionsUsesFilesAndWritesMissingOnes) {
     for (auto& r : Mascots[4].frameRegions) EXPECT_FALSE(r);
     EXPECT_FALSE(fs::exists(folder / "crd5.dt0"));
     EXPECT_EQ(RegionFilePath("/", "crd1.dt", 6), fs::path("/crd1.dt6"));
+}
+
+}  // namespace
+
+namespace {
+
+// The mascot's own strips: keyed at every frame's corner, and every frame scans into a region
+// well within the scan's point list.
+TEST(MascotStripsTest, EveryFrameHasItsOutline) {
+    InitMascotTable();
+    for (int s = 0; s < kMascotCount; ++s) {
+        const Picture strip = mirevane::StripPicture(s);
+        const MascotRecord& m = Mascots[std::size_t(s)];
+        ASSERT_EQ(strip.Width(), m.frameWidth * (m.lastFrame + 1)) << s;
+        ASSERT_EQ(strip.Height(), m.frameHeight) << s;
+        for (int f = 0; f <= m.lastFrame; ++f) {
+            Picture frame(m.frameWidth, m.frameHeight);
+            platform::BitBlt(frame, 0, 0, m.frameWidth, m.frameHeight, strip, f * m.frameWidth, 0,
+                             platform::RasterOp::SrcCopy);
+            EXPECT_EQ(frame.GetPixel(0, 0), strip.GetPixel(0, 0)) << s << "/" << f;
+            auto r = RegionFromBitmap(frame);
+            ASSERT_TRUE(r) << s << "/" << f;
+            EXPECT_LT(r->Rects().size(), std::size_t(m.frameWidth * m.frameHeight / 8)) << s << "/" << f;
+            EXPECT_TRUE(r->Contains(m.frameWidth / 2, m.frameHeight - 2)) << "the ledge " << s << "/" << f;
+        }
+    }
+    ResetModuleState();
 }
 
 }  // namespace
