@@ -152,6 +152,10 @@ TEST_F(MascotDesktopTest, RidesTheActiveWindowThenTheTaskbar) {
             EXPECT_TRUE(SitsAt(PlaceOn(w))) << "on " << w << ": at " << Mascot().x << "," << Mascot().y;
             EXPECT_EQ(ActiveWindow(), w) << "the mascot never keeps the focus";
         }
+    // A topmost window out of the taskbar.
+    const std::string state = Shell("xprop -id " + id + " _NET_WM_STATE");
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
     // The region files lie beside the program.
     EXPECT_TRUE(WaitFor([&] { return fs::exists(folder / "crd5.dt3"); }, 2000ms));
     EXPECT_TRUE(fs::exists(folder / "crd1.dt6"));
