@@ -3,7 +3,10 @@
 
 #include "mascot/tests/mascot_fixture.h"
 
+#include <filesystem>
+
 #include "mascot/follow.h"
+#include "voice/voice.h"
 
 using namespace mirevane;
 using namespace mascot_test;
@@ -209,6 +212,18 @@ TEST_F(ScriptTest, QuitStopsTheVoiceAndDropsTheRegions) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "stop voice"), trace.end());
     for (auto& m : Mascots)
         for (auto& r : m.frameRegions) EXPECT_FALSE(r);
+}
+
+}  // namespace
+
+namespace {
+
+// Every voice the scripts play lies in the voice folder beside the program in the build tree.
+TEST(MascotVoicesTest, EveryVoiceOfTheScriptsIsThere) {
+    const std::filesystem::path wav = std::filesystem::path(SUITE_BINARY_DIR) / "suite" / "mirevane" / "wav";
+    std::vector<std::string> names = {"0243a.wav", "0243b.wav"};
+    for (int n = 227; n <= 245; ++n) names.push_back(mdlClnVoice::VoiceFileName(n));
+    for (const auto& name : names) EXPECT_TRUE(std::filesystem::exists(wav / name)) << name;
 }
 
 }  // namespace
