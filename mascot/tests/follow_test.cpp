@@ -24,6 +24,7 @@ TEST_F(MascotTest, StartShowsTheGreetingOnTheTaskbarAndWritesTheRegionFiles) {
     EXPECT_TRUE(s.visible);
     EXPECT_TRUE(s.topMost);
     EXPECT_FALSE(s.inTaskbar);
+    EXPECT_TRUE(platform::IsToolWindow(program->form));
     EXPECT_EQ(s.caption, "マスコット");
     // Nothing in front: the right end of the taskbar, 60 above its top.
     EXPECT_EQ((std::array{s.left, s.top, s.width, s.height}), (std::array{1024 - 60, 738 - 60, 60, 60}));
