@@ -26,10 +26,13 @@ Shown g_shown;
 void MoveMascotWindow(int x, int y) {
     Form1& f = MascotWindow();
     const MascotRecord& m = Mascots[std::size_t(CurrentMascot)];
-    // The window moves without activation and keeps its band; a move to where it already is
-    // asks nothing of the window system.
-    if (f.Left() == x && f.Top() == y && f.Width() == m.frameWidth && f.Height() == m.frameHeight) return;
-    f.Move(x, y, m.frameWidth, m.frameHeight);
+    // The window moves without activation and keeps its band. Where it already is (as the
+    // window system reports it: a drag by the user moves it behind our back), nothing is asked.
+    const platform::Region::Rect want{x, y, x + m.frameWidth, y + m.frameHeight};
+    if (desktop::GetWindowRect(f.Hwnd()) == want && f.Left() == x && f.Top() == y && f.Width() == m.frameWidth &&
+        f.Height() == m.frameHeight)
+        return;
+    platform::PlaceWindow(f, x, y, m.frameWidth, m.frameHeight);
 }
 
 void MoveToTaskbarPlace(bool onlyWhenChanged) {

@@ -186,20 +186,29 @@ TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
     // the press only between two frames (a script's wait holds events for up to 2 s), so the
     // pointer moves on in steps for longer than that.
     const int x0 = place.first + 30, y0 = place.second + 57;
-    Shell("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+    Geometry held;
     std::string seen;
-    for (int i = 1; i <= 15; ++i) {
-        std::this_thread::sleep_for(200ms);
-        Shell("xdotool mousemove " + std::to_string(x0 + 10 * i) + " " + std::to_string(y0 + 5 * i));
-        seen += std::to_string(Mascot().x) + " ";
+    // A press that the program takes only after the pointer has moved on starts no move of the
+    // window manager's; the user would try again, and so does the test.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Shell("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+        for (int i = 1; i <= 15; ++i) {
+            std::this_thread::sleep_for(200ms);
+            Shell("xdotool mousemove " + std::to_string(x0 + 10 * i) + " " + std::to_string(y0 + 5 * i));
+            seen += std::to_string(Mascot().x) + " ";
+        }
+        std::this_thread::sleep_for(500ms);
+        held = Mascot();
+        if (held.x > place.first + 20) break;
+        Shell("xdotool mouseup 1");
+        ASSERT_TRUE(SitsAt(place, 3000ms));
     }
-    std::this_thread::sleep_for(500ms);
-    Geometry held = Mascot();
     EXPECT_GT(held.x, place.first + 20) << seen;
     EXPECT_GT(held.y - place.second, 0);
     // Back at the first tick after the program took the release.
     Shell("xdotool mouseup 1");
-    EXPECT_TRUE(SitsAt(place, 3000ms)) << Mascot().x << "," << Mascot().y;
+    EXPECT_TRUE(SitsAt(place, 3000ms)) << Mascot().x << "," << Mascot().y << " active " << ActiveWindow()
+                                       << " ridden " << a << " mascot " << id;
 }
 
 TEST_F(MascotDesktopTest, MenuChangesTheSetWithoutTakingTheFocus) {

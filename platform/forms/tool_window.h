@@ -13,4 +13,9 @@ namespace platform {
 void SetToolWindow(Form& form);
 bool IsToolWindow(const Form& form);
 
+// Moves and sizes the form's window like Form::Move, and makes sure the window system puts it
+// there even when the window was moved behind the run time's back (a window manager's move):
+// the place asked for is sent to the window system whatever the run time believes.
+void PlaceWindow(Form& form, int left, int top, int width, int height);
+
 }  // namespace platform
