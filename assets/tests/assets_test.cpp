@@ -15,6 +15,7 @@
 #include "assets/codrixa_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
+#include "assets/mirevane_pictures.h"
 #include "assets/tessavel_pictures.h"
 
 namespace {
@@ -26,6 +27,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"tessavel", &assets::tessavel::Embedded},
     {"lumasol", &assets::lumasol::Embedded},
     {"codrixa", &assets::codrixa::Embedded},
+    {"mirevane", &assets::mirevane::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
