@@ -69,8 +69,8 @@ struct Figure {
     Arms arms = Arms::Down;
 };
 
-// Draws a heroine in figure units: a 60 x 120 box, head at the top, feet near y 110. The
-// caller sets the painter's transform to place and scale her.
+// Draws a heroine in a 60 x 120 box, soles on row 109; the caller's transform places and scales
+// her. (The figure library, figures.h, draws every character in every pose; this is its old call.)
 void DrawHeroine(QPainter& p, const Figure& f);
 
 // The turtle みぽ, side view, in an 86 x 46 box (facing right).

@@ -10,7 +10,7 @@ struct Adder {
     std::vector<CastEntry>& out;
     std::string program;
     void operator()(Figure f, QSize frame, Place at, const std::string& what) {
-        out.push_back({f, frame, at, program + " " + Name(f.who) + " " + what});
+        out.push_back({f, frame, at, program + " " + Name(f.who) + " " + what, program});
     }
 };
 
@@ -46,9 +46,9 @@ std::vector<CastEntry> Cast() {
         Adder add{out, "dress-up clock"};
         for (int h = 0; h < 5; ++h)
             for (Outfit o : {Outfit::Everyday, Outfit::Yukata, Outfit::Winter}) {
-                add(Fig(Heroine(h), Pose::Stand, View::Front, 0, open, o), k60x120, At(110, 115), "front");
-                add(Fig(Heroine(h), Pose::Step, View::Front, 0, open, o), k60x120, At(110, 115), "step");
-                add(Fig(Heroine(h), Pose::Stand, View::Back, 0, open, o), k60x120, At(110, 115), "back");
+                add(Fig(Heroine(h), Pose::Stand, View::Front, 0, open, o), k60x120, At(112, 113), "front");
+                add(Fig(Heroine(h), Pose::Step, View::Front, 0, open, o), k60x120, At(112, 113), "step");
+                add(Fig(Heroine(h), Pose::Stand, View::Back, 0, open, o), k60x120, At(112, 113), "back");
             }
     }
     {  // the clocks' character window
@@ -62,10 +62,10 @@ std::vector<CastEntry> Cast() {
         Adder add{out, "hacking saver"};
         add(Fig(Who::Fikka, Pose::Typing, View::Front, 0, {Eyes::Open, Mouth::Small}, Outfit::Everyday, kVisorDown), k60x120, At(120), "typing 0");
         add(Fig(Who::Fikka, Pose::Typing, View::Front, 1, {Eyes::Open, Mouth::Small}, Outfit::Everyday, kVisorDown), k60x120, At(120), "typing 1");
-        add(Fig(Who::Fikka, Pose::Stand, View::Front, 0, talk, Outfit::Everyday, kVisorUp), k60x120, At(120), "visor up talking");
+        add(Fig(Who::Fikka, Pose::Typing, View::Front, 0, talk, Outfit::Everyday, kVisorUp), k60x120, At(120), "visor up talking");
         add(Fig(Who::Fikka, Pose::HandAtHead, View::Front, 0, laugh, Outfit::Everyday, kVisorUp), k60x120, At(120), "laughing");
-        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, talk, Outfit::Everyday, kVisorUp), k60x120, At(120), "finger up");
-        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, content, Outfit::Everyday, kVisorUp), k60x120, At(120), "finger up content");
+        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, talk, Outfit::Everyday, kVisorUp | kKeyboardTucked), k60x120, At(120), "finger up");
+        add(Fig(Who::Fikka, Pose::FingerUp, View::Front, 0, content, Outfit::Everyday, kVisorUp | kKeyboardTucked), k60x120, At(120), "finger up content");
         add(Fig(Who::Rukka, Pose::Stand, View::Front, 0, open), k60x120, At(120), "front");
         add(Fig(Who::Rukka, Pose::Stand, View::Front, 0, talk), k60x120, At(120), "front talking");
         add(Fig(Who::Rukka, Pose::Stand, View::Left, 0, open), k60x120, At(120), "turned");
@@ -76,8 +76,8 @@ std::vector<CastEntry> Cast() {
     {  // the falling-heroine saver
         Adder add{out, "falling saver"};
         add(Fig(Who::Fikka, Pose::Leap, View::Front, 0, laugh), k100x120, At(120), "leap");
-        add(Fig(Who::Fikka, Pose::Peek, View::Front, 0, open), k100x120, At(120, 119 + 84), "peek top");
-        add(Fig(Who::Fikka, Pose::Peek, View::Front, 0, open), k100x120, At(120, 119 + 66), "peek face");
+        add(Fig(Who::Fikka, Pose::Peek, View::Front, 0, open), k100x120, At(120, 204), "peek top");
+        add(Fig(Who::Fikka, Pose::Peek, View::Front, 0, open), k100x120, At(120, 188), "peek face");
         for (int ph = 0; ph < 2; ++ph) add(Fig(Who::Fikka, Pose::Run, View::Left, ph, talk), k100x120, At(120), "run left " + std::to_string(ph));
         add(Fig(Who::Fikka, Pose::Stand, View::Left, 0, talk), k100x120, At(120), "turned left");
         for (int ph = 0; ph < 2; ++ph) add(Fig(Who::Fikka, Pose::Run, View::Right, ph, laugh), k100x120, At(120), "run right " + std::to_string(ph));
@@ -142,10 +142,10 @@ std::vector<CastEntry> Cast() {
         }
         add(Fig(Who::Mipo, Pose::Walk, View::Right, 1), QSize(60, 60), At(30), "sit");
         add(Fig(Who::Mipo, Pose::Stand, View::Front, 0, talk), QSize(60, 60), At(40), "front talk");
-        for (int ph = 0; ph < 7; ++ph) {
+        for (int ph = 0; ph < 7; ++ph)
             add(Fig(Who::Timi, Pose::Dance, View::Front, ph, ph == 3 ? open : happy), QSize(60, 60), At(58), "dance " + std::to_string(ph));
+        for (int ph = 0; ph < 7; ++ph)
             add(Fig(Who::Fikka, Pose::Dance, View::Front, ph, ph == 3 ? open : laugh), QSize(60, 60), At(58), "dance " + std::to_string(ph));
-        }
         for (int ph : {0, 1, 3, 5}) add(Fig(Who::Zabina, Pose::Sword, View::Left, ph, {Eyes::Angry, Mouth::Small}), QSize(120, 60), At(58), "sword " + std::to_string(ph));
     }
     {  // the CD player
@@ -177,7 +177,7 @@ std::vector<CastEntry> Cast() {
             for (int h = 0; h < 6; ++h) {
                 Place at = Portrait(size);
                 if (h == 5) at.height = size.height() * 0.45;
-                add(Fig(Who(h), h == 5 ? Pose::Stand : Pose::Wave, View::Front, 0, happy), size, at, "portrait");
+                add(Fig(Who(h), h == 5 ? Pose::Stand : Pose::Wave, View::Front, 0, h % 2 ? happy : open), size, at, "portrait");
             }
     }
     {  // every character of the library at the three small sizes

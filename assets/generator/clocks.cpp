@@ -5,6 +5,7 @@
 
 #include "generator/art.h"
 #include "generator/drawers.h"
+#include "generator/figures.h"
 
 using namespace art;
 
@@ -62,7 +63,7 @@ QImage MovingDoor() {
     QPainter p(&img);
     Crisp(p);
     Shoji(p, QRect(0, 0, 82, 126));
-    Ellipse(p, QRectF(72, 60, 4, 9), kPanel);  // handle recess near the leading edge
+    Ellipse(p, QRectF(72, 86, 4, 9), kPanel);  // handle recess near the leading edge, below a face
     return img;
 }
 
@@ -72,7 +73,7 @@ QImage FixedDoor() {
     Crisp(p);
     WoodGrain(p, QRect(50, 0, 32, 127), kWood, 6, true);
     Shoji(p, QRect(0, 0, 50, 127));
-    Ellipse(p, QRectF(4, 60, 4, 9), kPanel);
+    Ellipse(p, QRectF(4, 86, 4, 9), kPanel);
     return img;
 }
 
@@ -84,8 +85,11 @@ void Room(QPainter& p, int ox, int oy) {
     Box(p, QRectF(12, 12, 24, 62), QColor(0xf0, 0xe8, 0xd0));
     p.fillRect(QRect(11, 10, 27, 3), kPanel);
     p.fillRect(QRect(11, 74, 27, 3), kPanel);
-    Ellipse(p, QRectF(18, 24, 12, 12), QColor(0xe8, 0x60, 0x60));   // a red sun
-    Shape(p, QPolygonF(QList<QPointF>{{14, 62}, {22, 44}, {28, 54}, {31, 48}, {35, 62}}), QColor(0x70, 0x90, 0x70));
+    // a pale evening sun low between the hills, where a heroine standing before the scroll
+    // hides it rather than wearing it over her head
+    Ellipse(p, QRectF(21, 44, 9, 9), QColor(0xf0, 0xa0, 0x88));
+    Shape(p, QPolygonF(QList<QPointF>{{14, 66}, {20, 50}, {25, 58}, {30, 52}, {35, 66}}), QColor(0x70, 0x90, 0x70));
+    for (int i = 0; i < 3; ++i) p.fillRect(QRect(16 + i * 6, 22 + i * 4, 4, 1), QColor(0x8a, 0x7a, 0x6a));  // birds
     // the inner room seen through the doorway
     p.fillRect(QRect(50, 0, 78, 126), QColor(0x7a, 0x5c, 0x40));
     WoodGrain(p, QRect(50, 0, 78, 100), QColor(0x84, 0x64, 0x46), 12, true);
@@ -247,51 +251,49 @@ QImage TessavelBackground() {
 // ---- heroine strips -------------------------------------------------------------------------
 
 QImage DressUpStrip(int heroine) {
-    QImage img = Transparent(540, 120);
-    QPainter p(&img);
-    const Outfit outfits[3] = {Outfit::Everyday, Outfit::Yukata, Outfit::Winter};
-    for (int o = 0; o < 3; ++o) {
+    std::vector<QImage> frames;
+    const figures::Outfit outfits[3] = {figures::Outfit::Everyday, figures::Outfit::Yukata, figures::Outfit::Winter};
+    for (figures::Outfit o : outfits) {
         for (int pose = 0; pose < 3; ++pose) {
-            Figure f;
-            f.heroine = heroine;
-            f.outfit = outfits[o];
-            f.view = pose == 0 ? View::Front : pose == 1 ? View::Step : View::Back;
-            f.arms = pose == 1 ? Arms::Forward : Arms::Down;
-            p.save();
-            p.setTransform(QTransform::fromTranslate((o * 3 + pose) * 60, 4));
-            p.setClipRect(QRectF(0, -4, 60, 120));
-            DrawHeroine(p, f);
-            p.restore();
+            figures::Figure f;
+            f.who = figures::Heroine(heroine);
+            f.outfit = o;
+            f.pose = pose == 1 ? figures::Pose::Step : figures::Pose::Stand;
+            f.view = pose == 2 ? figures::View::Back : figures::View::Front;
+            figures::Place at;
+            at.height = 112;
+            at.feetRow = 113;  // on the stage's floor line
+            frames.push_back(figures::Frame(f, QSize(60, 120), at));
         }
     }
-    return img;
+    return figures::Strip(frames);
 }
 
 QImage BathStrip(int heroine) {
-    QImage img = Transparent(360, 100);
-    QPainter p(&img);
-    struct F { Eyes e; Mouth m; Arms a; };
+    using figures::Eyes;
+    using figures::Mouth;
+    using figures::Pose;
+    struct F { Eyes e; Mouth m; Pose pose; int phase; };
     const F frames[6] = {
-        {Eyes::Open, Mouth::Open, Arms::Wave},     // arrival
-        {Eyes::Open, Mouth::Smile, Arms::Hands},   // scenes 1, 2
-        {Eyes::Happy, Mouth::Smile, Arms::Down},
-        {Eyes::Closed, Mouth::Small, Arms::Down},  // scene 3: relaxing
-        {Eyes::Happy, Mouth::Open, Arms::Up},
-        {Eyes::Happy, Mouth::Open, Arms::Wave},    // farewell
+        {Eyes::Open, Mouth::Open, Pose::Wave, 0},        // arrival
+        {Eyes::Open, Mouth::Smile, Pose::HandsTogether, 0},  // scenes 1, 2
+        {Eyes::Happy, Mouth::Smile, Pose::Stand, 0},
+        {Eyes::Closed, Mouth::Small, Pose::Stand, 0},    // scene 3: relaxing
+        {Eyes::Happy, Mouth::Laugh, Pose::HandsUp, 0},
+        {Eyes::Happy, Mouth::Open, Pose::Wave, 1},       // farewell
     };
-    for (int k = 0; k < 6; ++k) {
-        Figure f;
-        f.heroine = heroine;
-        f.outfit = Outfit::Towel;
-        f.eyes = frames[k].e;
-        f.mouth = frames[k].m;
-        f.arms = frames[k].a;
-        QImage cell = Transparent(60, 100);
-        {
-            QPainter c(&cell);
-            c.setTransform(QTransform::fromTranslate(3, 8).scale(0.9, 0.9));
-            DrawHeroine(c, f);
-        }
+    std::vector<QImage> cells;
+    for (const F& k : frames) {
+        figures::Figure f;
+        f.who = figures::Heroine(heroine);
+        f.outfit = figures::Outfit::Towel;
+        f.face = {k.e, k.m};
+        f.pose = k.pose;
+        f.phase = k.phase;
+        figures::Place at;
+        at.height = 113;
+        at.feetRow = 122;
+        QImage cell = figures::Frame(f, QSize(60, 100), at);
         // Below the water line the tub's front wall of the stage hides her; a ripple line
         // crosses her at the surface.
         for (int y = 0; y < 100; ++y) {
@@ -301,9 +303,9 @@ QImage BathStrip(int heroine) {
                 else if (y >= 62 && qAlpha(row[x])) row[x] = (y == 62 ? QColor(0xe8, 0xf8, 0xff) : QColor(0x78, 0xc0, 0xe8)).rgb();
             }
         }
-        p.drawImage(k * 60, 0, cell);
+        cells.push_back(cell);
     }
-    return img;
+    return figures::Strip(cells);
 }
 
 // ---- the bath clock -------------------------------------------------------------------------
@@ -496,27 +498,25 @@ QImage CharacterBackground(int mode) {
 }
 
 QImage TimerCharStrip(int heroine) {
-    QImage img = Transparent(240, 120);
-    QPainter p(&img);
-    for (int f = 0; f < 2; ++f) {
-        Figure fig;
-        fig.heroine = heroine;
-        fig.mouth = f == 0 ? Mouth::Smile : Mouth::Open;
-        fig.arms = Arms::Wave;
-        p.save();
-        p.setClipRect(QRect(f * 120, 0, 120, 120));
-        p.setTransform(QTransform::fromTranslate(f * 120 + 60 - 30 * 1.8, 2).scale(1.8, 1.8));
-        DrawHeroine(p, fig);
-        p.restore();
+    std::vector<QImage> frames;
+    for (int k = 0; k < 2; ++k) {
+        figures::Figure f;
+        f.who = figures::Heroine(heroine);
+        f.pose = figures::Pose::Wave;
+        f.phase = k;
+        f.face.mouth = k == 0 ? figures::Mouth::Smile : figures::Mouth::Open;
+        frames.push_back(figures::Frame(f, QSize(120, 120), figures::CloseUp(QSize(120, 120))));
     }
-    return img;
+    return figures::Strip(frames);
 }
 
 QImage Turtle() {
-    QImage img = Transparent(86, 46);
-    QPainter p(&img);
-    DrawTurtle(p);
-    return img;
+    figures::Figure f;
+    f.who = figures::Who::Mipo;
+    f.view = figures::View::Right;
+    figures::Place at;
+    at.height = 46;
+    return figures::Frame(f, QSize(86, 46), at);
 }
 
 QImage CharacterWindow(std::string_view name, int index) {

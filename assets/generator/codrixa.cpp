@@ -1,20 +1,18 @@
 // The pictures of the hacking saver: a wooden house front in the evening, フィッカ with a visor
-// and a keyboard held before her, and ルッカ in her beret watching beside her.
+// and a keyboard held before her, and ルッカ in her beret watching beside her (figures from the
+// figure library).
 #include <QPainter>
 #include <QTransform>
 #include <array>
 
 #include "generator/art.h"
 #include "generator/drawers.h"
+#include "generator/figures.h"
 
 using namespace art;
 
 namespace {
 
-const QColor kSkin(0xff, 0xe2, 0xc8);
-const QColor kWhite(0xff, 0xff, 0xfe);  // figure white, never the pure key white
-const QColor kBlush(0xff, 0xa0, 0xa8);
-const QColor kRed(0xe8, 0x48, 0x58);
 
 
 // ---- The background: house front, lit window, door, earth.
@@ -95,189 +93,62 @@ QImage Background() {
     return img;
 }
 
-// ---- フィッカ (heroine 3) with her visor and keyboard.
-
-const QColor kVisor(0x20, 0x34, 0x30);
-const QColor kVisorGlow(0x60, 0xe0, 0xb0);
-
-void Keyboard(QPainter& p, const QRectF& r) {
-    Box(p, r, QColor(0xd8, 0xd0, 0xc0));
-    p.fillRect(QRectF(r.left() + 1, r.bottom() - 1, r.width() - 2, 1), QColor(0xa8, 0xa0, 0x90));
-    for (int row = 0; row < 2; ++row)
-        for (double x = r.left() + 2 + row; x < r.right() - 2; x += 3)
-            p.fillRect(QRectF(x, r.top() + 2 + row * 3, 2, 2), QColor(0x90, 0x88, 0x78));
-}
+// ---- フィッカ, the hacker, with her visor and keyboard, and ルッカ in her beret: both from the
+// figure library.
 
 QImage HackerFrame(int k) {
-    QImage img = Transparent(60, 120);
-    QPainter p(&img);
-    const bool visorDown = k <= 1;
+    using figures::Eyes;
+    using figures::Mouth;
+    figures::Figure f;
+    f.who = figures::Who::Fikka;
     const bool finger = k >= 6;
-    Figure f;
-    f.heroine = 3;
-    f.arms = finger ? Arms::Wave : Arms::Hands;
+    f.pose = finger ? figures::Pose::FingerUp : figures::Pose::Typing;
+    f.phase = k == 1 ? 1 : 0;
+    f.extras = k <= 1 ? figures::kVisorDown : figures::kVisorUp;
+    if (finger) f.extras |= figures::kKeyboardTucked;
     switch (finger ? k - 4 : k) {
-        case 2: f.mouth = Mouth::Open; break;                        // talking
-        case 3: f.mouth = Mouth::Smile; break;                       // mouth closed
-        case 4: f.eyes = Eyes::Happy; f.mouth = Mouth::Open; break;  // laughing
-        case 5: f.eyes = Eyes::Closed; f.mouth = Mouth::Smile; break;
-        default: f.mouth = Mouth::Small; break;                      // concentrating
+        case 2: f.face = {Eyes::Open, Mouth::Open}; break;     // talking
+        case 3: f.face = {Eyes::Open, Mouth::Smile}; break;    // mouth closed
+        case 4: f.face = {Eyes::Happy, Mouth::Laugh}; break;   // laughing
+        case 5: f.face = {Eyes::Closed, Mouth::Smile}; break;  // content
+        default: f.face = {Eyes::Open, Mouth::Small}; break;   // concentrating
     }
-    DrawHeroine(p, f);
-    if (visorDown) {
-        // the visor over her eyes, text glowing on its inside
-        Box(p, QRectF(11, 21, 38, 12), kVisor);
-        for (int i = 0; i < 3; ++i) p.fillRect(QRectF(14 + (i % 2) * 3, 24 + i * 3, 14 + (k + i) % 3 * 5, 1), kVisorGlow);
-        p.fillRect(QRectF(36, 24, 10, 1), Hi(kVisor));
-    } else {
-        // pushed up onto her hair
-        Box(p, QRectF(12, 8, 36, 7), kVisor);
-        p.fillRect(QRectF(15, 10, 10, 1), kVisorGlow);
-        p.fillRect(QRectF(36, 10, 8, 1), Hi(kVisor));
-    }
-    if (finger) {
-        // keyboard tucked under her left arm, index finger of the right hand raised
-        Keyboard(p, QRectF(2, 62, 22, 9));
-        Ellipse(p, QRectF(9, 63, 6, 6), kSkin);
-        Box(p, QRectF(54, 22, 3, 8), kSkin);
-        Ellipse(p, QRectF(52, 29, 7, 7), kSkin);
-    } else {
-        // keyboard held before her, fingers on the keys in one of two poses
-        Keyboard(p, QRectF(12, 58, 36, 11));
-        const std::array<QPointF, 2> hands =
-            k == 1 ? std::array<QPointF, 2>{QPointF(24, 60), QPointF(34, 58)}
-                   : std::array<QPointF, 2>{QPointF(19, 58), QPointF(39, 60)};
-        for (QPointF h : hands) Ellipse(p, QRectF(h.x() - 3, h.y() - 3, 6, 5), kSkin);
-    }
-    return img;
+    return figures::Frame(f, QSize(60, 120));
 }
 
 QImage HackerStrip() {
-    QImage strip = Transparent(600, 120);
-    QPainter p(&strip);
-    for (int k = 0; k < 10; ++k) p.drawImage(k * 60, 0, HackerFrame(k));
-    return strip;
+    std::vector<QImage> frames;
+    for (int k = 0; k < 10; ++k) frames.push_back(HackerFrame(k));
+    return figures::Strip(frames);
 }
 
-// ---- ルッカ: chestnut bob under a beret, brown eyes; drawn on the bob figure with her colours.
-
-const QColor kChestnut(0x8a, 0x4e, 0x2c);
-const QColor kBrownEye(0x7a, 0x4a, 0x20);
-const QColor kBeret(0xa8, 0x30, 0x48);
-const QColor kCollar(0x3a, 0x6a, 0x4a);
-
-// Swaps the colours of the bob figure's hair, eyes and navy clothes for ルッカ's.
-void Recolour(QImage& img) {
-    const QColor hair(0x5a, 0xb0, 0xf0), eye(0x30, 0x60, 0xe0), navy(0x28, 0x3c, 0x78);
-    const std::pair<QColor, QColor> swaps[] = {
-        {hair, kChestnut},         {Hi(hair), Hi(kChestnut)},     {Sh(hair), Sh(kChestnut)},
-        {eye, kBrownEye},          {Sh(Sh(eye)), Sh(Sh(kBrownEye))}, {Hi(eye), Hi(kBrownEye)},
-        {navy, kCollar},           {Sh(navy), Sh(kCollar)},
-    };
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            if (qAlpha(line[x]) == 0) continue;
-            for (const auto& [from, to] : swaps)
-                if ((line[x] & 0xffffff) == (from.rgb() & 0xffffff)) {
-                    line[x] = to.rgb();
-                    break;
-                }
-        }
-    }
-}
-
-void Eye(QPainter& p, double x, bool open, bool lookLeft) {
-    if (!open) {
-        p.fillRect(QRectF(x, 29, 7, 1), kOutline);
-        p.fillRect(QRectF(x - 1, 28, 1, 1), kOutline);
-        p.fillRect(QRectF(x + 7, 28, 1, 1), kOutline);
-        return;
-    }
-    Ellipse(p, QRectF(x, 24, 7, 9), kBrownEye);
-    p.fillRect(QRectF(x + (lookLeft ? 1 : 2), 27, 3, 4), Sh(Sh(kBrownEye)));
-    p.fillRect(QRectF(x + 1, 30, 5, 2), Hi(kBrownEye));
-    p.fillRect(QRectF(x + (lookLeft ? 1 : 2), 26, 1, 1), kWhite);
-    p.fillRect(QRectF(x, 23, 7, 1), kOutline);
-}
-
-// Her face turned towards the left (where フィッカ stands): eyes, cheeks and mouth drawn again
-// three pixels to the left; red cheeks when she is embarrassed.
-void TurnedFace(QPainter& p, bool eyesOpen, bool mouthOpen, bool red) {
-    p.save();
-    QPainterPath face;
-    face.addEllipse(QRectF(12, 6, 36, 38));
-    QPainterPath band;
-    band.addRect(QRectF(14, 22, 32, 24));
-    p.setClipPath(face.intersected(band));
-    p.fillRect(QRectF(0, 0, 60, 60), kSkin);
-    p.restore();
-    Eye(p, 14, eyesOpen, true);
-    Eye(p, 33, eyesOpen, true);
-    const QColor cheek = red ? kRed : kBlush;
-    p.fillRect(QRectF(11, 33, red ? 8 : 4, red ? 4 : 2), cheek);
-    p.fillRect(QRectF(39, 33, red ? 8 : 4, red ? 4 : 2), cheek);
-    if (red)
-        for (double x : {12.0, 15.0, 41.0, 44.0}) p.fillRect(QRectF(x, 33, 1, 1), Sh(kRed));
-    if (mouthOpen) {
-        Ellipse(p, QRectF(24, 37, 6, 5), QColor(0xa8, 0x30, 0x40));
-        p.fillRect(QRectF(26, 40, 2, 1), QColor(0xf0, 0x80, 0x90));
-    } else if (red) {
-        p.fillRect(QRectF(25, 39, 4, 1), kOutline);  // pouting
-        p.fillRect(QRectF(24, 40, 1, 1), kOutline);
-        p.fillRect(QRectF(29, 40, 1, 1), kOutline);
-    } else {
-        p.fillRect(QRectF(24, 38, 1, 1), kOutline);
-        p.fillRect(QRectF(25, 39, 4, 1), kOutline);
-        p.fillRect(QRectF(29, 38, 1, 1), kOutline);
-    }
-}
-
-void Beret(QPainter& p, bool tiltLeft) {
-    const double dx = tiltLeft ? -2 : 0;
-    Ellipse(p, QRectF(8 + dx, 1, 42, 12), kBeret);
-    p.fillRect(QRectF(14 + dx, 4, 10, 1), Hi(kBeret));
-    p.fillRect(QRectF(12 + dx, 10, 34, 1), Sh(kBeret));
-    Box(p, QRectF(28 + dx, 0, 3, 2), Sh(kBeret));
-}
-
+// ルッカ: facing front (0-5), turned towards the hacker at her left (6-9), face red (10-13).
 QImage GirlFrame(int k) {
-    QImage img = Transparent(60, 120);
-    {
-        QPainter p(&img);
-        Figure f;
-        f.heroine = 1;
-        const int group = k < 6 ? 0 : k < 10 ? 1 : 2;  // front, turned, face red
-        const int face = group == 0 ? k : (k - 6) % 4;  // turned and red frames repeat one pattern
-        f.arms = group == 2 ? Arms::Hands : Arms::Down;
-        if (group == 0) {
-            switch (face) {
-                case 1: f.eyes = Eyes::Closed; break;
-                case 2: f.mouth = Mouth::Small; break;
-                case 3: f.mouth = Mouth::Open; break;
-                case 4: f.eyes = Eyes::Happy; break;
-                case 5: f.eyes = Eyes::Happy; f.mouth = Mouth::Open; break;
-                default: break;
-            }
-        }
-        DrawHeroine(p, f);
+    using figures::Eyes;
+    using figures::Mouth;
+    figures::Figure f;
+    f.who = figures::Who::Rukka;
+    const int group = k < 6 ? 0 : k < 10 ? 1 : 2;
+    const int face = group == 0 ? k : (k - 6) % 4;
+    if (group == 0) {
+        const figures::Face faces[6] = {{Eyes::Open, Mouth::Smile}, {Eyes::Closed, Mouth::Smile}, {Eyes::Open, Mouth::Small},
+                                        {Eyes::Open, Mouth::Open},  {Eyes::Closed, Mouth::Small}, {Eyes::Closed, Mouth::Open}};
+        f.face = faces[face];
+    } else {
+        f.view = figures::View::Left;
+        const figures::Face faces[4] = {{Eyes::Open, group == 2 ? Mouth::Pout : Mouth::Smile}, {Eyes::Open, Mouth::Open},
+                                        {Eyes::Closed, group == 2 ? Mouth::Pout : Mouth::Smile}, {Eyes::Closed, Mouth::Open}};
+        f.face = faces[face];
+        f.face.red = group == 2;
+        if (group == 2) f.pose = figures::Pose::HandsTogether;
     }
-    Recolour(img);
-    QPainter p(&img);
-    Crisp(p);
-    if (k >= 6) {
-        const int face = (k - 6) % 4;
-        TurnedFace(p, face < 2, face % 2 == 1, k >= 10);
-    }
-    Beret(p, k >= 6);
-    return img;
+    return figures::Frame(f, QSize(60, 120));
 }
 
 QImage GirlStrip() {
-    QImage strip = Transparent(840, 120);
-    QPainter p(&strip);
-    for (int k = 0; k < 14; ++k) p.drawImage(k * 60, 0, GirlFrame(k));
-    return strip;
+    std::vector<QImage> frames;
+    for (int k = 0; k < 14; ++k) frames.push_back(GirlFrame(k));
+    return figures::Strip(frames);
 }
 
 // ---- The preview: a moment of the dialogue, scaled down.

@@ -19,13 +19,13 @@ using art::kOutline;
 using art::Sh;
 
 const QColor kSkin(0xff, 0xe2, 0xc8);
-const QColor kSkinShade(0xf0, 0xc4, 0xa4);
+const QColor kSkinShade(0xe8, 0xb8, 0x98);
 const QColor kWhite(0xff, 0xff, 0xfe);  // figure white, never the ground's pure white
 const QColor kBlush(0xff, 0xa0, 0xa8);
 const QColor kRedCheek(0xf0, 0x60, 0x70);
 const QColor kMouth(0xa8, 0x30, 0x40);
 const QColor kTongue(0xf0, 0x80, 0x90);
-const QColor kFreckle(0xc8, 0x78, 0x50);
+const QColor kFreckle(0xb0, 0x60, 0x3c);
 const QColor kTowel(0xf4, 0xf6, 0xfa);
 const QColor kTowelShade(0xd8, 0xde, 0xec);
 
@@ -77,7 +77,7 @@ const Look kLooks[kCastSize] = {
      C(0xffe0c8), C(0xd04030), C(0xf0a040), C(0x2a2630), C(0x6a4a30), C(0xd04030)},
     // モルネ: lavender, shoulder length; lilac eyes; cream dress under a purple cape
     {Hair::Shoulder, C(0xb8a0e0), C(0xa070c0), EyeStyle::Soft, Body::Cape, C(0xf4ecd8), C(0x5a3a80), C(0xe0b040),
-     C(0xf4ecd8), C(0x5a3a58), C(0xd8c8f0), C(0x5a3a80), C(0x5a3a80), C(0xe0b040)},
+     C(0x7a6a98), C(0x5a3a58), C(0xd8c8f0), C(0x5a3a80), C(0x5a3a80), C(0xe0b040)},
     // the young woman: dark brown low ponytail, brown eyes; pink cardigan, long navy skirt
     {Hair::LowTail, C(0x5a3626), C(0x6a4028), EyeStyle::Adult, Body::Woman, C(0xf0a8b8), C(0x404a78), C(0xfffffe),
      C(0xf0d8c0), C(0x5a3a30), C(0xf0a8b8), C(0x404a78), C(0x8a6a58), C(0xf0a8b8)},
@@ -215,11 +215,24 @@ Rig RigFor(const Figure& f) {
     }
     switch (f.pose) {
         case Pose::Stand:
+            // each character stands her own way
+            switch (f.who) {
+                case Who::Peruno: arms(-25, 55, 25, -55); break;              // hands together
+                case Who::Timi: arms(-40, 40, 12, 4); break;                  // a hand on the hip
+                case Who::Zabina: arms(-15, 45, 15, -45); break;              // hands folded low
+                case Who::Fikka: case Who::Gusta: arms(-42, 42, 42, -42); break;  // hands on the hips
+                case Who::Yulis: arms(-10, 80, 10, -80); break;               // hands at the chest
+                case Who::Linea: case Who::Morne: arms(-20, 50, 20, -50); break;
+                case Who::Rukka: arms(-14, 12, 14, -12); break;
+                default: arms(-10, -4, 10, 4); break;
+            }
+            if (f.outfit == Outfit::Yukata && (f.who == Who::Fikka || f.who == Who::Gusta || f.who == Who::Timi))
+                arms(-25, 55, 25, -55);  // no hands on the hips in a yukata
             if (side) arms(-6, 8, 6, 16);
             break;
         case Pose::Step:
             arms(-38, -52, 10, 8);
-            legs(-4, -2, 8, 2);
+            legs(-5, -3, 20, -20);  // the viewer's-right foot lifted
             r.drop = 0;
             break;
         case Pose::Walk:
@@ -238,20 +251,21 @@ Rig RigFor(const Figure& f) {
             break;
         case Pose::Run:
             r.lean = 14;
+            // 0: the stride, near leg forward; 1: gathered, the near foot swinging through behind
             if (ph % 2 == 0) { arms(50, 130, -50, 40); legs(-40, -95, 55, 5); }
-            else { arms(-50, 40, 50, 130); legs(55, 5, -40, -95); }
+            else { arms(-30, 50, 35, 120); legs(45, 10, 10, -75); }
             r.drop = 2;
             break;
         case Pose::Leap:
-            if (ph == 0) arms(-150, -168, 150, 168);
+            if (ph == 0) arms(-140, -158, 140, 158);
             else arms(-100, -110, 100, 110);
             if (side) {
                 if (ph == 0) arms(150, 170, 140, 165);
-                else arms(-60, -20, 100, 110);
-                legs(-30, -80, 70, -10);
+                else arms(-100, -115, 100, 110);
+                legs(-40, -70, 80, 10);
                 r.lean = 8;
             } else {
-                legs(-14, 30, 18, -30);
+                legs(-20, -25, 20, 25);
             }
             r.drop = -2;
             break;
@@ -312,7 +326,7 @@ Rig RigFor(const Figure& f) {
             break;
         case Pose::HandsTogether:
             arms(-25, 55, 25, -55);
-            if (side) arms(20, 80, 25, 85);
+            if (side) arms(8, 60, 12, 65);
             break;
         case Pose::HandAtHead:
             arms(-20, 35, ph % 2 ? 150 : 158, ph % 2 ? 178 : 190);
@@ -327,11 +341,11 @@ Rig RigFor(const Figure& f) {
         case Pose::Sword:
             // side view; the drawer adds the sword to the near hand
             switch (ph) {
-                case 0: arms(-14, 6, 20, 60); legs(24, 10, -22, -36); r.drop = 1; break;
+                case 0: arms(-14, 6, 10, 40); legs(24, 10, -22, -36); r.drop = 1; break;
                 case 1: arms(120, 150, 130, 160); legs(-22, -8, 22, 10); r.drop = 1; break;
                 case 2: arms(100, 95, 95, 92); legs(-30, -10, 40, 0); r.lean = 10; r.drop = 3; break;
                 case 3: arms(60, 40, 55, 35); legs(-40, -15, 55, 10); r.lean = 18; r.drop = 6; break;
-                case 4: arms(30, -20, 25, -30); legs(-50, -20, 65, 15); r.lean = 20; r.drop = 10; break;
+                case 4: arms(-20, -40, -10, -30); legs(-50, -20, 65, 15); r.lean = 20; r.drop = 10; break;
                 case 5: arms(-10, 30, 40, 178); legs(-3, -3, 3, 3); break;
                 case 6: arms(-10, 10, 20, 160); legs(-6, -6, 6, 6); r.tilt = 4; break;
                 default: arms(-10, 8, 10, 30); legs(-3, -3, 3, 3); r.tilt = -4; break;
@@ -356,7 +370,7 @@ Rig RigFor(const Figure& f) {
             if (side) arms(-20, 20, 110, 120);
             break;
         case Pose::Peek:
-            arms(-40, 172, 40, -172);
+            arms(-135, -175, 135, 175);  // hands beside the face, gripping an edge at eye level
             if (side) arms(140, 175, 150, 180);
             break;
         case Pose::Bow:
@@ -396,9 +410,9 @@ Joints Solve(const Ctx& c, const Rig& r) {
     if (r.sitFront) {  // knees towards the viewer, shins down to the seat row
         for (int i = 0; i < 2; ++i) {
             const double x = i == 0 ? -7 : 7;
-            j.hip[i] = {x * 0.7, kHipY + r.drop};
-            j.knee[i] = {x, kHipY + r.drop + 2};
-            j.ankle[i] = {x * 1.1, 114};
+            j.hip[i] = {x * 0.8, kHipY + r.drop - 2};
+            j.knee[i] = {x, kHipY + r.drop - 1};
+            j.ankle[i] = {x * 1.05, 114};
         }
     }
     if (r.hangLegs) {
@@ -444,7 +458,7 @@ Wear WearOf(const Ctx& c) {
             switch (L.body) {
                 case Body::Blouse: w.sleeve = L.top; w.sleeveFrac = 0.45; break;
                 case Body::Sailor: w.sleeve = L.top; w.sleeveFrac = 0.45; break;
-                case Body::Dress: w.sleeve = L.top; w.sleeveFrac = 0.9; break;
+                case Body::Dress: w.sleeve = Hi(Hi(L.top)); w.sleeveFrac = 0.9; break;
                 case Body::Sporty: w.leg = kSkin; w.sock = L.legs; break;
                 case Body::Cardigan: w.sleeve = L.bottom; w.sleeveFrac = 0.95; break;
                 case Body::Smock: w.sleeve = L.top; w.sleeveFrac = 0.45; break;
@@ -482,6 +496,7 @@ void DrawArm(Ctx& c, const Joints& j, int i, const Wear& w, bool farSide) {
     QPainterPath skin = Segment(j.shoulder[i], j.elbow[i], aw).united(Circle(j.elbow[i], aw / 2)).united(
         Segment(j.elbow[i], j.hand[i], aw * 0.92));
     const QColor skinC = farSide ? kSkinShade : kSkin;
+    (void)0;
     Shape(c, skin, skinC);
     if (w.sleeveFrac > 0) {
         const double sw = c.Thick(w.sleeveWidth);
@@ -507,7 +522,7 @@ void DrawFinger(Ctx& c, QPointF hand) {
 
 void DrawLeg(Ctx& c, const Joints& j, int i, const Wear& w, bool farSide, bool kneel) {
     const double lw = c.Thick(6);
-    const QColor legC = farSide ? Sh(w.leg) : w.leg;
+    const QColor legC = farSide ? (w.leg == kSkin ? kSkinShade : Sh(w.leg)) : w.leg;
     if (kneel) {  // folded under: a rounded knee and the sole showing
         Ell(c, QRectF(j.knee[i].x() - 6, j.knee[i].y() - 8, 12, 10), legC);
         return;
@@ -598,10 +613,12 @@ void DrawTorsoFront(Ctx& c, double y) {
                 case Body::Dress:
                     Shape(c, P({{-13, 65}, {13, 65}, {21, 100}, {-21, 100}}), L.bottom);
                     if (d) Fill(c, R(9, 67, 8, 32), Sh(L.bottom));
-                    for (double x = -21; x < 21; x += 4.2) Ell(c, R(x, 98, 4.2, 4), kWhite);
+                    if (d) for (double x = -21; x < 21; x += 4.2) Ell(c, R(x, 98, 4.2, 4), kWhite);
+                    else Fill(c, R(-20, 99, 40, 2), kWhite);
                     Shape(c, P({{-11, 47}, {11, 47}, {13, 67}, {-13, 67}}), L.top);
                     if (!back) {
-                        for (double x = -8; x < 8; x += 4) Ell(c, R(x, 46, 4, 4), kWhite);
+                        if (d) for (double x = -8; x < 8; x += 4) Ell(c, R(x, 46, 4, 4), kWhite);
+                        else Fill(c, R(-7, 47, 14, 2), kWhite);
                         Ell(c, R(-2, 53, 4, 4), C(0x9a6ad0));
                     } else {
                         Shape(c, P({{0, 66}, {-7, 61}, {-7, 71}, {0, 67}, {7, 71}, {7, 61}}), L.accent);
@@ -765,7 +782,7 @@ void DrawTorsoSide(Ctx& c, double y) {
                     break;
                 case Body::Dress:
                     skirt(100, 15, -18, L.bottom);
-                    for (double x = -18; x < 15; x += 4.1) Ell(c, R(x, 98, 4.1, 4), kWhite);
+                    if (d) for (double x = -18; x < 15; x += 4.1) Ell(c, R(x, 98, 4.1, 4), kWhite);
                     Shape(c, P({{-7, 47}, {6, 47}, {8, 56}, {7, 67}, {-8, 67}}), L.top);
                     Ell(c, R(4, 46, 4, 4), kWhite);
                     break;
@@ -859,6 +876,26 @@ QPolygonF Mirror(const QPolygonF& poly) {
     return m;
 }
 
+// ルッカ's beret stays off in the bath and with the yukata.
+bool WearsBeret(const Ctx& c) {
+    return c.L.hair == Hair::Beret && (c.f.outfit == Outfit::Everyday || c.f.outfit == Outfit::Winter);
+}
+
+// A small towel wrapped round the hair on top of the head.
+void DrawTowelWrap(Ctx& c, double x) {
+    // a band over the crown of the head and a little knot on top
+    QPainterPath wrap;
+    wrap.moveTo(x - 17, 13);
+    wrap.quadTo(x - 15, 1, x, 1);
+    wrap.quadTo(x + 15, 1, x + 17, 13);
+    wrap.quadTo(x, 7, x - 17, 13);
+    Ell(c, QRectF(x + 2, -3, 10, 7), kTowel);
+    Shape(c, wrap, kTowel);
+    if (c.detail()) Line(c, {x - 9, 6}, {x + 9, 6}, kTowelShade);
+}
+
+void DrawMarks(Ctx& c, bool side);
+
 // Hair that hangs behind the head and body (front view; back view draws it over the body).
 void DrawHairBehind(Ctx& c) {
     const Look& L = c.L;
@@ -935,6 +972,11 @@ void DrawHairFront(Ctx& c) {
         Fill(c, QRectF(-13, 8, 8, 2), Hi(h));
         Fill(c, QRectF(-15, 10, 3, 2), Hi(h));
     }
+    if (c.s >= 1.5) {  // strands on large figures
+        for (double x : {-9.0, 3.0, 11.0}) Line(c, {x, 6}, {x * 0.8, 15}, Sh(h));
+        Line(c, {-18, 24}, {-17, side - 6}, Sh(h));
+        Line(c, {18, 24}, {17, side - 6}, Sh(h));
+    }
     // accessories
     switch (L.hair) {
         case Hair::TwinTails:
@@ -948,6 +990,7 @@ void DrawHairFront(Ctx& c) {
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-17, 10, 6, 6), L.accent); break;
         case Hair::Beret: {
+            if (!WearsBeret(c)) break;
             Ell(c, QRectF(-22, 0, 42, 13), L.accent);
             if (c.detail()) Fill(c, QRectF(-16, 3, 10, 1), Hi(L.accent));
             Shape(c, Poly({{-2, -1}, {1, -1}, {1, 1}, {-2, 1}}), Sh(L.accent));
@@ -955,13 +998,11 @@ void DrawHairFront(Ctx& c) {
         }
         default: break;
     }
-    if (c.f.outfit == Outfit::Yukata && L.hair != Hair::Beret) {
+    if (c.f.outfit == Outfit::Yukata && !WearsBeret(c)) {
         Ell(c, QRectF(-18, 3, 7, 7), kWhite);
         Fill(c, QRectF(-15, 6, 1, 1), C(0xf0c030));
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) {  // hair tied up in a small towel
-        Ell(c, QRectF(-12, -1, 24, 10), kTowel);
-    }
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, 0);
 }
 
 // Back of the head: the hair covers it; tails, braid and bows hang over the back.
@@ -1005,12 +1046,13 @@ void DrawHeadBack(Ctx& c) {
             Shape(c, Poly({{-4, 38}, {4, 38}, {5, 60}, {0, 66}, {-5, 60}}), L.hairColor);
             Shape(c, Poly({{-4, 37}, {4, 37}, {4, 41}, {-4, 41}}), L.accent);
             break;
-        case Hair::Beret: Ell(c, QRectF(-21, 0, 42, 13), L.accent); break;
+        case Hair::Beret: if (WearsBeret(c)) Ell(c, QRectF(-21, 0, 42, 13), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(11, 10, 6, 6), L.accent); break;
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) Ell(c, QRectF(-12, -1, 24, 10), kTowel);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, 0);
+    DrawMarks(c, false);
 }
 
 // Eyes, brows, mouth, cheeks for the front view. Eye centres at x -9.5 and 9.5, y 29.
@@ -1113,9 +1155,34 @@ void DrawMouth(Ctx& c, double cx, double y) {
     }
     switch (f.mouth) {
         case Mouth::Smile:
-            Fill(c, QRectF(cx - 3, y, 1, 1), kOutline);
-            Fill(c, QRectF(cx - 2, y + 1, 4, 1), kOutline);
-            Fill(c, QRectF(cx + 2, y, 1, 1), kOutline);
+            // each character smiles her own way
+            switch (c.L.eyes) {
+                case EyeStyle::Wide:  // フィッカ: a cat's grin
+                    Fill(c, QRectF(cx - 4, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx - 3, y + 1, 2, 1), kOutline);
+                    Fill(c, QRectF(cx - 1, y, 2, 1), kOutline);
+                    Fill(c, QRectF(cx + 1, y + 1, 2, 1), kOutline);
+                    Fill(c, QRectF(cx + 3, y, 1, 1), kOutline);
+                    break;
+                case EyeStyle::Elegant:  // ザビナ: a small knowing smile
+                    Fill(c, QRectF(cx - 2, y + 1, 3, 1), kOutline);
+                    Fill(c, QRectF(cx + 1, y, 1, 1), kOutline);
+                    break;
+                case EyeStyle::Gentle: case EyeStyle::Calm: case EyeStyle::Adult:  // a shy little smile
+                    Fill(c, QRectF(cx - 1.5, y + 1, 3, 1), kOutline);
+                    break;
+                case EyeStyle::Sharp:  // グスタ: a grin with a fang
+                    Fill(c, QRectF(cx - 3, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx - 2, y + 1, 5, 1), kOutline);
+                    Fill(c, QRectF(cx + 3, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx + 1, y + 2, 1, 1), kWhite);
+                    break;
+                default:
+                    Fill(c, QRectF(cx - 3, y, 1, 1), kOutline);
+                    Fill(c, QRectF(cx - 2, y + 1, 4, 1), kOutline);
+                    Fill(c, QRectF(cx + 2, y, 1, 1), kOutline);
+                    break;
+            }
             break;
         case Mouth::Open:
             Ell(c, QRectF(cx - 3, y - 1, 6, 5), kMouth);
@@ -1159,12 +1226,13 @@ void DrawCheeks(Ctx& c, double l, double r) {
     if (red && c.detail())
         for (double x : {l - 2, l + 1, r - 2, r + 1}) Fill(c, QRectF(x, 35, 1, 1), Sh(kRedCheek));
     if (c.L.freckles && !(c.f.extras & kNoFreckles) && !red) {
+        // three freckles over each cheek, whole pixels at every size
         if (c.detail()) {
-            for (QPointF d : {QPointF(l - 2, 34), QPointF(l, 36), QPointF(l + 2, 34), QPointF(r - 2, 34), QPointF(r, 36), QPointF(r + 2, 34)})
-                Fill(c, QRectF(d, QSizeF(1, 1)), kFreckle);
+            for (double x : {l, r})
+                for (QPointF d : {QPointF(x - 3, 33.5), QPointF(x, 32.5), QPointF(x + 3, 33.5)}) Dot(c, QRectF(d, QSizeF(1, 1)), kFreckle);
         } else {
-            Dot(c, QRectF(l, 35, 1, 1), kFreckle);
-            Dot(c, QRectF(r, 35, 1, 1), kFreckle);
+            Dot(c, QRectF(l, 34, 1, 1), kFreckle);
+            Dot(c, QRectF(r, 34, 1, 1), kFreckle);
         }
     }
 }
@@ -1226,7 +1294,8 @@ void DrawHeadFront(Ctx& c) {
     DrawEye(c, 9.5, true);
     DrawCheeks(c, -14.5, 14.5);
     DrawMouth(c, 0, 38.5);
-    if (L.glasses) DrawGlasses(c, -9.5, 9.5, false);
+    if (L.glasses && c.s >= 0.45) DrawGlasses(c, -9.5, 9.5, false);
+    if (c.s >= 1.5) Fill(c, QRectF(-16, 21.5, 32, 2), kSkinShade);  // the fringe's shadow on the brow
     DrawHairFront(c);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, false);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, false);
@@ -1243,7 +1312,7 @@ void DrawHeadSide(Ctx& c) {
     Shape(c, face, kSkin);
     Shape(c, Poly({{19, 29}, {22, 32}, {19, 33}}), kSkin);  // the nose
     DrawEye(c, 11, true);
-    DrawMouth(c, 15, 38.5);
+    DrawMouth(c, 12.5, 38.5);
     if (!(c.f.face.red) && c.p.transform().mapRect(QRectF(0, 0, 4, 2)).width() >= 2) Fill(c, QRectF(7, 35, 4, 2), kBlush);
     else if (c.f.face.red) Fill(c, QRectF(5, 34, 8, 3), kRedCheek);
     if (L.freckles && c.detail() && !c.f.face.red) for (QPointF d : {QPointF(6, 34), QPointF(8, 36), QPointF(10, 34)}) Fill(c, QRectF(d, QSizeF(1, 1)), kFreckle);
@@ -1283,14 +1352,14 @@ void DrawHeadSide(Ctx& c) {
         case Hair::LongSilver: Shape(c, Poly({{-6, 4}, {10, 5}, {14, 10}, {12, 11}, {9, 8}, {-6, 7}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-6, 10, 6, 6), L.accent); break;
         case Hair::Beret:
-            Ell(c, QRectF(-22, -1, 42, 13), L.accent);
+            if (!WearsBeret(c)) break;
             if (c.detail()) Fill(c, QRectF(-14, 2, 10, 1), Hi(L.accent));
             break;
         case Hair::LowTail: Shape(c, Poly({{-20, 33}, {-15, 33}, {-15, 38}, {-20, 38}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && L.hair != Hair::Beret) Ell(c, QRectF(-14, -1, 22, 10), kTowel);
-    if (c.f.outfit == Outfit::Yukata && L.hair != Hair::Beret) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, -3);
+    if (c.f.outfit == Outfit::Yukata && !WearsBeret(c)) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, true);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, true);
     DrawMarks(c, true);
@@ -1317,12 +1386,12 @@ void DrawHairBehindSide(Ctx& c) {
 void DrawTurtleSide(Ctx& c) {
     const QColor shell(0x4a, 0x9a, 0x40), skin(0x9a, 0xd0, 0x78), belly(0xf4, 0xe8, 0xc0), hex(0xe8, 0xd0, 0x40);
     const int ph = c.f.phase;
-    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 2.5 : ph == 2 ? -2.5 : 0) : 0;
+    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 4 : ph == 2 ? -4 : 0) : 0;
     for (int i = 0; i < 4; ++i) {
         const double x = std::array<double, 4>{16, 28, 46, 58}[i];
         const double dx = (i % 2 ? -step : step);
-        const double lift = (c.f.pose == Pose::Walk && ((i % 2) ^ (ph == 2)) && ph != 1) ? 2 : 0;
-        Ell(c, QRectF(x + dx, 31 - lift, 9, 12), i < 2 ? Sh(skin) : skin);
+        const double lift = (c.f.pose == Pose::Walk && ((i % 2) ^ (ph == 2)) && ph != 1) ? 3 : 0;
+        Ell(c, QRectF(x + dx, 31 - lift, 10, 13), i % 2 ? Sh(skin) : skin);
     }
     Shape(c, Poly({{10, 28}, {2, 32}, {10, 34}}), skin);
     // head and neck
@@ -1398,7 +1467,10 @@ void DrawTurtleFront(Ctx& c) {
 
 void DrawPerson(Ctx& c) {
     const Figure& f = c.f;
-    const Rig r = RigFor(f);
+    Rig r = RigFor(f);
+    if (c.s < 0.4 && f.pose == Pose::Stand && !c.side()) {  // too small for a stance: arms at the sides
+        r.arm[0][0] = -14, r.arm[0][1] = -8, r.arm[1][0] = 14, r.arm[1][1] = 8;
+    }
     const Joints j = Solve(c, r);
     const Wear w = WearOf(c);
     const bool side = c.side(), back = c.back();
@@ -1434,11 +1506,11 @@ void DrawPerson(Ctx& c) {
     double swordDeg = 0;
     if (sword) {
         switch (f.phase) {
-            case 0: swordDeg = 150; break;
+            case 0: swordDeg = 65; break;
             case 1: swordDeg = 235; break;
             case 2: swordDeg = 95; break;
             case 3: swordDeg = 50; break;
-            case 4: swordDeg = 60; break;
+            case 4: swordDeg = -45; break;
             case 5: swordDeg = 180; break;
             case 6: swordDeg = 230; break;
             default: swordDeg = -60; break;
@@ -1478,7 +1550,7 @@ void DrawPerson(Ctx& c) {
     // front and back views
     if (!back) upper([&] { c.p.save(); c.p.translate(0, y); DrawHairBehind(c); c.p.restore(); });
     const bool longGarment = f.outfit != Outfit::Everyday || c.L.body == Body::Dress || c.L.body == Body::Woman || c.L.body == Body::Cape;
-    for (int i = 0; i < 2; ++i) DrawLeg(c, j, i, w, false, kneel);
+    if (!r.sitFront) for (int i = 0; i < 2; ++i) DrawLeg(c, j, i, w, false, kneel);
     (void)longGarment;
     upper([&] {
         if (back) { DrawArm(c, j, 0, w, false); DrawArm(c, j, 1, w, false); }
@@ -1486,6 +1558,7 @@ void DrawPerson(Ctx& c) {
         Shape(c, Poly({{-3, 43 + y}, {3, 43 + y}, {3, 49 + y}, {-3, 49 + y}}), kSkinShade);
         if (f.outfit == Outfit::Winter) DrawTorsoFront(c, y);  // the scarf over the neck
     });
+    if (r.sitFront) for (int i = 0; i < 2; ++i) DrawLeg(c, j, i, w, false, false);  // knees towards the viewer
     if (back) {
         head([&] { DrawHeadBack(c); });
     } else {
@@ -1498,6 +1571,15 @@ void DrawPerson(Ctx& c) {
             }
             if (f.pose == Pose::Typing)
                 for (int i = 0; i < 2; ++i) Ell(c, QRectF(j.hand[i].x() - 3, j.hand[i].y() - 3, 6, 5), kSkin);
+            if (f.extras & kKeyboardTucked) {
+                c.p.save();  // held upright against the hip, under the arm
+                c.p.translate(j.hand[0] + QPointF(1, -3));
+                c.p.rotate(-78);
+                DrawKeyboard(c, {0, 0});
+                c.p.restore();
+                Ell(c, QRectF(j.hand[0].x() - 3, j.hand[0].y() - 3, 6, 6), kSkin);
+            }
+            if (f.pose == Pose::SeatedWrite) Shape(c, Segment(j.hand[1] + QPointF(-1, -6), j.hand[1] + QPointF(1, 2), c.Thick(2)), C(0x3050a0));
         });
     }
 }
@@ -1521,7 +1603,7 @@ void Draw(QPainter& p, const Figure& f, double centreX, int feetRow, double heig
         p.translate(centreX, feetRow + 0.5);
         if (f.view == View::Left) p.scale(-1, 1);
         p.scale(ts, ts);
-        p.translate(-w / 2, side ? -43 : -h + 1);
+        p.translate(-w / 2, side ? -44 : -h + 1);
         const double lift = f.pose == Pose::Launch && f.phase == 1 ? 3 : 0;
         p.translate(0, -lift);
         if (side && f.pose == Pose::HandsUp) {  // rising: reared up on the hind legs

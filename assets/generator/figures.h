@@ -51,8 +51,8 @@ enum class Pose {
     Run,            // side view run; phases 0, 1
     Leap,           // in the air; phase 0 arms up, phase 1 arms spread
     Crouch,         // squatting, hands on the knees
-    Sit,            // sitting on a ledge or floor, the seat at units 100 (legs folded in front of it)
-    SitLedge,       // sitting on a ledge, the seat at units 92, legs hanging; phases 0..2 swing the legs
+    Sit,            // sitting on a ledge, knees and shoes towards the viewer; the seat on the feet row
+    SitLedge,       // sitting on a ledge at units 92, the legs hanging to the feet row; phases 0..2 swing them
     Wave,           // one hand raised and waving; phases 0, 1
     Dance,          // phases 0..6, phase 3 the resting pose (played 3 2 1 0 1 2 3 4 5 6 5 4)
     ArmsSpread,     // standing, arms spread wide
@@ -63,10 +63,11 @@ enum class Pose {
     Sword,          // with a sword; phases 0..7: 0 step with the sword low, 1 step with it raised,
                     // 2 swing level, 3 swing down, 4 end of the swing, 5 salute, 6 on the shoulder,
                     // 7 lowered at the side
-    SeatedWrite,    // kneeling at a low table, writing; phases 0, 1 (seat at units 100)
+    SeatedWrite,    // kneeling at a low table, writing (front) or turned away (back); phases 0, 1;
+                    // the knees on the feet row, long skirts cut there
     Typing,         // a keyboard held before the body, fingers on the keys; phases 0, 1
     Launch,         // the launcher's two launch poses; phases 0 (pointing), 1 (both arms up, hop)
-    Peek,           // both hands raised beside the chin, gripping an edge
+    Peek,           // both hands raised beside the face, gripping an edge at eye level (units 22..34)
     Bow,            // a bow with one hand held out (making way); phases 0 (slight), 1 (deep)
 };
 
@@ -89,6 +90,7 @@ enum Extra : unsigned {
     kSigh = 8,        // a puff of breath before the mouth
     kStreak = 16,     // lines of gloom on the forehead and a sweat drop
     kNoFreckles = 32, // (for close-ups that want a clean face)
+    kKeyboardTucked = 64,  // the hacker's keyboard tucked under the viewer's-left arm
 };
 
 struct Figure {
@@ -102,8 +104,10 @@ struct Figure {
 };
 
 // Draws a figure whose standing height is `height` pixels, centre line at x `centreX`, soles
-// on pixel row `feetRow` (the last row of the soles). The turtle みぽ stands `height` pixels tall
-// in its shell's bounding box (its side views are 1.0 x height wide... see CAST.md).
+// on pixel row `feetRow` (the last row of the soles). Every pose stands on that row, leaps and
+// dances included. The turtle みぽ fills a box `height` pixels tall: 86/46 times as wide in its
+// side views (Left, Right; poses Walk 0..2, HandsUp rising, Crouch coming down), as wide as
+// tall in its front view (Stand, Wave, HandsUp, Launch).
 void Draw(QPainter& p, const Figure& f, double centreX, int feetRow, double height);
 
 // Where a figure goes in a frame: standing height in pixels, the centre line (default: the frame's
@@ -153,7 +157,8 @@ struct CastEntry {
     Figure figure;
     QSize frame;
     Place place;
-    std::string label;
+    std::string label;    // program, character, what
+    std::string program;  // the program (or "sizes") the figure is drawn for
 };
 // Every character in every pose, view and scale the suite uses (the "cast" page).
 std::vector<CastEntry> Cast();

@@ -248,7 +248,7 @@ int ContactSheet(const QString& path, const QString& castPath) {
             sp.drawImage(0, 0, img);
         }
         if (shown.width() > 400) shown = shown.scaled(shown.size() / 2);
-        const std::string g = e.label.substr(0, e.label.find(' ', e.label.find(' ') + 1));
+        const std::string g = e.program + " " + figures::Name(e.figure.who);
         if (g != group && x > kGap) { x = kGap; y += rowH + kGap; rowH = 0; }
         group = g;
         const int w = std::max(shown.width(), 40), h = shown.height() + 16;

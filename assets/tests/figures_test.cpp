@@ -69,6 +69,25 @@ TEST(Figures, EveryCastFigureStandsWithinItsFrameOnItsRow) {
     }
 }
 
+// Clean outlines: no lone figure pixel without a figure pixel beside it (a stray of the drawing).
+TEST(Figures, NoStrayPixels) {
+    for (const CastEntry& e : Cast()) {
+        SCOPED_TRACE(e.label);
+        const QImage img = figures::Frame(e.figure, e.frame, e.place);
+        int strays = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (!qAlpha(img.pixel(x, y))) continue;
+                bool alone = true;
+                for (int dy = -1; dy <= 1 && alone; ++dy)
+                    for (int dx = -1; dx <= 1 && alone; ++dx)
+                        if ((dx || dy) && img.valid(x + dx, y + dy) && qAlpha(img.pixel(x + dx, y + dy))) alone = false;
+                strays += alone;
+            }
+        EXPECT_EQ(strays, 0);
+    }
+}
+
 // Drawn without clipping on a larger canvas, a whole figure leaves no pixel outside its frame.
 TEST(Figures, WholeFiguresDrawNoPixelOutsideTheFrame) {
     for (const CastEntry& e : Cast()) {
@@ -115,8 +134,11 @@ TEST(Figures, SideViewsFaceTheWayAsked) {
             }
         ASSERT_GT(nFace, 0);
         const double d = face / nFace - all / nAll;
-        if (v == View::Right) EXPECT_GT(d, 0.5);
-        else EXPECT_LT(d, -0.5);
+        if (v == View::Right) {
+            EXPECT_GT(d, 0.5);
+        } else {
+            EXPECT_LT(d, -0.5);
+        }
         ++checked;
     }
     EXPECT_GT(checked, 40);
@@ -158,7 +180,9 @@ TEST(Figures, KeyedStripsKeepTheKeyOutOfFiguresAndStayWithinTheRunLimits) {
         // White clothes and eye glints are never the ground: every figure pixel survives keying.
         for (int y = 0; y < figs.height(); ++y)
             for (int x = 0; x < figs.width(); ++x)
-                if (qAlpha(figs.pixel(x, y))) ASSERT_NE(keyed.pixel(x, y), figures::kKey.rgb()) << x << "," << y;
+                if (qAlpha(figs.pixel(x, y))) {
+                    ASSERT_NE(keyed.pixel(x, y), figures::kKey.rgb()) << x << "," << y;
+                }
     }
     // The check refuses a figure pixel of the key colour, an empty frame and too many runs.
     QImage bad(60, 60, QImage::Format_ARGB32);
