@@ -22,4 +22,7 @@ QImage DrawKendrilo(std::string_view name, int index);
 // The CD player's pictures (vinoreo.cpp).
 QImage DrawVinoreo(std::string_view name, int index);
 
+// The mascot's keyed strips (mirevane.cpp).
+QImage DrawMirevane(std::string_view name, int index);
+
 }  // namespace drawers

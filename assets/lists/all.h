@@ -8,6 +8,7 @@
 #include "assets/lists/kendrilo.h"
 #include "assets/lists/lumasol.h"
 #include "assets/lists/pestivo.h"
+#include "assets/lists/mirevane.h"
 #include "assets/lists/tessavel.h"
 #include "assets/lists/vinoreo.h"
 
@@ -26,6 +27,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"pestivo", kPestivo},
     {"kendrilo", kKendrilo},
     {"vinoreo", kVinoreo},
+    {"mirevane", kMirevane},
 };
 
 }  // namespace assets::lists

@@ -18,6 +18,7 @@
 #include "assets/kendrilo_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
+#include "assets/mirevane_pictures.h"
 #include "assets/tessavel_pictures.h"
 #include "assets/vinoreo_pictures.h"
 
@@ -34,6 +35,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"pestivo", &assets::pestivo::Embedded},
     {"kendrilo", &assets::kendrilo::Embedded},
     {"vinoreo", &assets::vinoreo::Embedded},
+    {"mirevane", &assets::mirevane::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {

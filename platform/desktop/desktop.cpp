@@ -14,35 +14,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/internal.h"
 #include "platform/forms/application.h"
 
 namespace platform::desktop {
-namespace {
+namespace detail {
 
-// ---- Headless state.
-struct FakeWindow {
-    std::string title, cls;
-    Rect rect;
-    WindowHandle owner = 0, parent = 0;
-};
-struct FakeDesktop {
-    std::map<WindowHandle, FakeWindow> windows;
-    WindowHandle next = 0x2000001;
-    Point cursor;
-    WindowHandle foreground = 0;
-};
 FakeDesktop& Fake() {
     static FakeDesktop d;
     return d;
 }
 
-// ---- Live state: one connection of our own, opened on first use.
-struct Xcb {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
-    xcb_atom_t netWmName = 0, utf8 = 0, netActive = 0, netClientList = 0;
-    bool tried = false;
-};
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     auto ck = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
@@ -69,9 +51,6 @@ Xcb* X() {
     return x.c && !xcb_connection_has_error(x.c) ? &x : nullptr;
 }
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 std::string Property(Xcb& x, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
     auto ck = xcb_get_property(x.c, 0, w, prop, type, 0, 1024);
     Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(x.c, ck, nullptr), &std::free);
@@ -80,11 +59,32 @@ std::string Property(Xcb& x, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
                        std::size_t(xcb_get_property_value_length(r.get())));
 }
 
+std::vector<std::uint32_t> Property32(Xcb& x, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
+    auto ck = xcb_get_property(x.c, 0, w, prop, type, 0, 4096);
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(x.c, ck, nullptr), &std::free);
+    if (!r || r->format != 32) return {};
+    auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    return std::vector<std::uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
+}
+
 std::string Title(Xcb& x, xcb_window_t w) {
     std::string t = Property(x, w, x.netWmName, x.utf8);
     if (t.empty()) t = Property(x, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
     return t;
 }
+
+std::vector<xcb_window_t> Children(Xcb& x, xcb_window_t w) {
+    Reply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(x.c, xcb_query_tree(x.c, w), nullptr), &std::free);
+    if (!r) return {};
+    auto* kids = xcb_query_tree_children(r.get());
+    return std::vector<xcb_window_t>(kids, kids + xcb_query_tree_children_length(r.get()));
+}
+
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
 
 bool ClassMatches(Xcb& x, xcb_window_t w, std::string_view cls) {
     std::string v = Property(x, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
@@ -94,13 +94,6 @@ bool ClassMatches(Xcb& x, xcb_window_t w, std::string_view cls) {
     std::string klass = zero == std::string::npos ? "" : v.substr(zero + 1);
     if (!klass.empty() && klass.back() == '\0') klass.pop_back();
     return inst == cls || klass == cls;
-}
-
-std::vector<xcb_window_t> Children(Xcb& x, xcb_window_t w) {
-    Reply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(x.c, xcb_query_tree(x.c, w), nullptr), &std::free);
-    if (!r) return {};
-    auto* kids = xcb_query_tree_children(r.get());
-    return std::vector<xcb_window_t>(kids, kids + xcb_query_tree_children_length(r.get()));
 }
 
 }  // namespace
@@ -196,9 +189,11 @@ WindowHandle SetParent(Control& control, WindowHandle parent) {
     if (IsHeadless()) {
         auto& d = Fake();
         WindowHandle id = d.next++;
-        d.windows[id] = FakeWindow{control.Name(), {}, Rect{control.Left(), control.Top(),
-                                   control.Left() + control.Width(), control.Top() + control.Height()},
-                                   0, parent};
+        FakeWindow fw;
+        fw.title = control.Name();
+        fw.rect = Rect{control.Left(), control.Top(), control.Left() + control.Width(), control.Top() + control.Height()};
+        fw.parent = parent;
+        d.windows[id] = std::move(fw);
         return id;
     }
     QWidget* w = control.Widget();
@@ -228,11 +223,19 @@ Point GetCursorPos() {
 }
 
 namespace fake {
+using detail::Fake;
+using detail::FakeWindow;
+using detail::FakeDesktop;
 void Reset() { Fake() = FakeDesktop{}; }
 WindowHandle AddWindow(std::string title, Rect rect, std::string windowClass, WindowHandle owner) {
     auto& d = Fake();
     WindowHandle id = d.next++;
-    d.windows[id] = FakeWindow{std::move(title), std::move(windowClass), rect, owner, 0};
+    FakeWindow w;
+    w.title = std::move(title);
+    w.cls = std::move(windowClass);
+    w.rect = rect;
+    w.owner = owner;
+    d.windows[id] = std::move(w);
     return id;
 }
 void DestroyWindow(WindowHandle window) {

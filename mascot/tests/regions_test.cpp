@@ -1,0 +1,244 @@
+// The scan of frames into regions and the region cache files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "mascot/mascot_table.h"
+#include "mascot/regions.h"
+#include "mascot/pictures.h"
+#include "platform/forms/harness.h"
+#include "platform/gfx/raster.h"
+#include "testing/program_folder.h"
+
+namespace fs = std::filesystem;
+using namespace mirevane;
+using platform::Picture;
+using platform::Region;
+using Rect = Region::Rect;
+
+namespace {
+
+constexpr platform::Color kBack{0, 128, 128};
+constexpr platform::Color kInk{10, 10, 10};
+
+std::vector<std::uint8_t> Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+void PutInt(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (8 * i));
+}
+// A region of n separate 1x1 squares (rows two apart, so nothing merges).
+Region Squares(int n) {
+    std::vector<Rect> rects;
+    for (int i = 0; i < n; ++i) rects.push_back({(i % 100) * 2, (i / 100) * 2, (i % 100) * 2 + 1, (i / 100) * 2 + 1});
+    return Region::FromRects(rects);
+}
+
+TEST(RegionScanTest, Cases) {
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<std::array<int, 3>> runs;  // x0, x1 (exclusive), y of inked runs
+        std::optional<std::vector<Rect>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"all background", 60, 60, {}, std::nullopt},
+        {"one pixel", 60, 60, {{7, 8, 9}}, std::vector<Rect>{{7, 9, 8, 10}}},
+        {"run to the right edge", 60, 60, {{50, 60, 3}}, std::vector<Rect>{{50, 3, 60, 4}}},
+        {"two runs one pixel apart", 60, 60, {{1, 4, 5}, {5, 9, 5}}, std::vector<Rect>{{1, 5, 4, 6}, {5, 5, 9, 6}}},
+        {"full width of a 120 frame", 120, 60, {{1, 120, 59}}, std::vector<Rect>{{1, 59, 120, 60}}},
+    };
+    for (const Case& c : cases) {
+        Picture p(c.w, c.h, kBack);
+        for (auto [x0, x1, y] : c.runs)
+            for (int x = x0; x < x1; ++x) p.SetPixel(x, y, kInk);
+        auto r = RegionFromBitmap(p);
+        ASSERT_EQ(r.has_value(), c.expected.has_value()) << c.name;
+        if (r) EXPECT_EQ(r->Rects(), *c.expected) << c.name;
+    }
+}
+
+TEST(RegionScanTest, PointListHolds450RunsOfA60Frame) {
+    // Runs of one pixel, two apart: 29 a row.
+    auto frame = [](int runs) {
+        Picture p(60, 60, kBack);
+        for (int i = 0; i < runs; ++i) p.SetPixel(1 + (i % 29) * 2, i / 29, kInk);
+        return p;
+    };
+    auto full = RegionFromBitmap(frame(450));
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->Contains(1 + (449 % 29) * 2, 449 / 29));
+    EXPECT_FALSE(RegionFromBitmap(frame(451)));
+    // The background is the top-left pixel's colour, whatever it is.
+    Picture p(60, 60, kInk);
+    p.SetPixel(30, 30, kBack);
+    auto r = RegionFromBitmap(p);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Rects(), (std::vector<Rect>{{30, 30, 31, 31}}));
+}
+
+class RegionFileTest : public ::testing::Test, protected testing_support::ProgramFolder {
+protected:
+    RegionFileTest() : ProgramFolder("mirevane.none") { InitMascotTable(); }
+    ~RegionFileTest() override { ResetModuleState(); }
+    platform::Harness h;
+};
+
+TEST_F(RegionFileTest, GoldenBytesAndRoundTrip) {
+    Picture p(8, 4, kBack);  // room for four runs
+    p.SetPixel(1, 0, kInk);
+    p.SetPixel(2, 0, kInk);
+    p.SetPixel(0, 2, kInk);
+    p.SetPixel(3, 2, kInk);
+    auto r = RegionFromBitmap(p);
+    ASSERT_TRUE(r);
+    const fs::path file = folder / "crd1.dt0";
+    ASSERT_TRUE(SaveRegionFile(*r, file));
+    const std::vector<std::uint8_t> golden = {
+        32, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 48, 0, 0, 0,  // dwSize, iType, nCount, nRgnSize
+        0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0,    // bounds
+        1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0,    // (1,0)-(3,1)
+        0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0,    // (0,2)-(1,3)
+        3, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0,    // (3,2)-(4,3)
+    };
+    EXPECT_EQ(Bytes(file), golden);
+    h.Do([&] { EXPECT_EQ(LoadRegionFile(file), r); });
+    ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
+    EXPECT_TRUE(h.MessageBoxes().empty());
+    EXPECT_FALSE(fs::exists(folder / "crd1.dt0.new"));
+}
+
+TEST_F(RegionFileTest, WriterLimit) {
+    EXPECT_TRUE(SaveRegionFile(Squares(3997), folder / "a"));
+    EXPECT_EQ(fs::file_size(folder / "a"), 32u + 16u * 3997u);
+    EXPECT_FALSE(SaveRegionFile(Squares(3998), folder / "b"));
+    EXPECT_FALSE(fs::exists(folder / "b"));
+    // A folder that is not there, and a place taken by a folder: false, and nothing left over.
+    EXPECT_FALSE(SaveRegionFile(Squares(3), folder / "missing" / "c"));
+    fs::create_directories(folder / "d");
+    EXPECT_FALSE(SaveRegionFile(Squares(3), folder / "d"));
+    EXPECT_FALSE(fs::exists(folder / "d.new"));
+    EXPECT_TRUE(fs::is_directory(folder / "d"));
+}
+
+TEST_F(RegionFileTest, ReaderChecksBeforeBuilding) {
+    const auto good = Squares(2).ToBytes();
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        bool message;  // the refusal's message box
+    };
+    const std::vector<Case> cases = {
+        {"negative count", [](auto& b) { PutInt(b, 8, -1); }, false},
+        {"count above 4001", [](auto& b) { PutInt(b, 8, 4002); }, false},
+        {"dwSize not 32", [](auto& b) { PutInt(b, 0, 40); }, true},
+        {"iType not 1", [](auto& b) { PutInt(b, 4, 2); }, true},
+        {"nRgnSize below 16 x nCount", [](auto& b) { PutInt(b, 12, 31); }, true},
+        {"short file", [](auto& b) { b.resize(b.size() - 1); }, true},
+        {"short header", [](auto& b) { b.resize(20); }, true},
+        {"trailing bytes", [](auto& b) { b.push_back(0); }, true},
+        {"count larger than the data", [](auto& b) { PutInt(b, 8, 3); }, true},
+    };
+    for (const Case& c : cases) {
+        auto bytes = good;
+        c.damage(bytes);
+        const fs::path file = folder / "crd2.dt0";
+        WriteBytes(file, bytes);
+        std::optional<Region> r = Squares(1);
+        h.Do([&] { r = LoadRegionFile(file); });
+        if (c.message) h.AnswerMsgBox(platform::MsgBoxResult::OK);
+        ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << c.name << ": " << h.Problem();
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(Bytes(file), bytes) << c.name << ": the file stays";
+    }
+    ASSERT_EQ(h.MessageBoxes().size(), 7u);
+    EXPECT_EQ(h.MessageBoxes()[0].prompt, "データの読み込みに失敗しました。");
+    EXPECT_EQ(h.MessageBoxes()[0].title, "マスコット");
+    EXPECT_EQ(h.MessageBoxes()[0].style, platform::kOkOnly);
+    // No file: nothing, silently. The reader's largest count is read.
+    std::vector<std::uint8_t> big = Squares(4001).ToBytes();
+    WriteBytes(folder / "big", big);
+    h.Do([&] {
+        EXPECT_FALSE(LoadRegionFile(folder / "absent"));
+        auto r = LoadRegionFile(folder / "big");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Rects().size(), 4001u);
+    });
+    ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(h.MessageBoxes().size(), 7u);
+}
+
+TEST_F(RegionFileTest, LoadMascotRegionsUsesFilesAndWritesMissingOnes) {
+    // Set 2: 120-wide frames, 6 of them; frame 0 has a file, frame 3 is all background.
+    Picture strip(720, 60, kBack);
+    for (int k = 0; k < 6; ++k)
+        if (k != 3)
+            for (int x = 0; x < 120; ++x) strip.SetPixel(k * 120 + x, 59, kInk);
+    const Region fromFile = Region::FromRect({5, 5, 6, 6});
+    ASSERT_TRUE(SaveRegionFile(fromFile, folder / "crd3.dt0"));
+    CurrentMascot = 0;  // a 60-wide set is current: the regions still get the set's own width
+    h.Do([&] { LoadMascotRegions(2, strip, folder, kBack); });
+    ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
+    const auto& regions = Mascots[2].frameRegions;
+    ASSERT_EQ(regions.size(), 6u);
+    EXPECT_EQ(regions[0], fromFile);  // the file wins over the picture
+    EXPECT_EQ(regions[1], Region::FromRect({0, 59, 120, 60}));
+    EXPECT_FALSE(regions[3]);
+    EXPECT_FALSE(fs::exists(folder / "crd3.dt3"));
+    for (int k : {1, 2, 4, 5}) EXPECT_TRUE(fs::exists(folder / ("crd3.dt" + std::to_string(k)))) << k;
+    // The next start reads what this one wrote.
+    auto again = Mascots[2].frameRegions;
+    h.Do([&] { LoadMascotRegions(2, Picture(720, 60, kBack), folder, kBack); });
+    ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(Mascots[2].frameRegions, again);
+
+    // Without a writable folder every region is still used.
+    h.Do([&] { LoadMascotRegions(2, strip, folder / "gone", kBack); });
+    ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(Mascots[2].frameRegions[1], Region::FromRect({0, 59, 120, 60}));
+    EXPECT_FALSE(fs::exists(folder / "gone"));
+
+    // A missing strip: no regions, no files.
+    h.Do([&] { LoadMascotRegions(4, Picture{}, folder, kBack); });
+    ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
+    for (auto& r : Mascots[4].frameRegions) EXPECT_FALSE(r);
+    EXPECT_FALSE(fs::exists(folder / "crd5.dt0"));
+    EXPECT_EQ(RegionFilePath("/", "crd1.dt", 6), fs::path("/crd1.dt6"));
+}
+
+}  // namespace
+
+namespace {
+
+// The mascot's own strips: keyed at every frame's corner, and every frame scans into a region
+// well within the scan's point list.
+TEST(MascotStripsTest, EveryFrameHasItsOutline) {
+    InitMascotTable();
+    for (int s = 0; s < kMascotCount; ++s) {
+        const Picture strip = mirevane::StripPicture(s);
+        const MascotRecord& m = Mascots[std::size_t(s)];
+        ASSERT_EQ(strip.Width(), m.frameWidth * (m.lastFrame + 1)) << s;
+        ASSERT_EQ(strip.Height(), m.frameHeight) << s;
+        for (int f = 0; f <= m.lastFrame; ++f) {
+            Picture frame(m.frameWidth, m.frameHeight);
+            platform::BitBlt(frame, 0, 0, m.frameWidth, m.frameHeight, strip, f * m.frameWidth, 0,
+                             platform::RasterOp::SrcCopy);
+            EXPECT_EQ(frame.GetPixel(0, 0), strip.GetPixel(0, 0)) << s << "/" << f;
+            auto r = RegionFromBitmap(frame);
+            ASSERT_TRUE(r) << s << "/" << f;
+            EXPECT_LT(r->Rects().size(), std::size_t(m.frameWidth * m.frameHeight / 8)) << s << "/" << f;
+            EXPECT_TRUE(r->Contains(m.frameWidth / 2, m.frameHeight - 2)) << "the ledge " << s << "/" << f;
+        }
+    }
+    ResetModuleState();
+}
+
+}  // namespace
