@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "assets/lists/carapino.h"
 #include "assets/lists/codrixa.h"
 #include "assets/lists/fikkaro.h"
 #include "assets/lists/lumasol.h"
@@ -22,6 +23,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"codrixa", kCodrixa},
     {"fikkaro", kFikkaro},
     {"pestivo", kPestivo},
+    {"carapino", kCarapino},
 };
 
 }  // namespace assets::lists

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "assets/carapino_pictures.h"
 #include "assets/codrixa_pictures.h"
 #include "assets/fikkaro_pictures.h"
 #include "assets/pestivo_pictures.h"
@@ -30,6 +31,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"codrixa", &assets::codrixa::Embedded},
     {"fikkaro", &assets::fikkaro::Embedded},
     {"pestivo", &assets::pestivo::Embedded},
+    {"carapino", &assets::carapino::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
