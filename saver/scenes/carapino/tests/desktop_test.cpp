@@ -21,19 +21,20 @@ namespace {
 
 const QString kPictures = CARAPINO_PICTURES;
 
-// The logical rows (of the 640x480 screen) holding pixels of a clear colour, and how many.
+// The logical rows (of the 640x480 screen) holding anything but black, and how many pixels of a
+// clear colour (the figures) the screen shows.
 struct Rows {
-    int first = -1, last = -1, pixels = 0;
+    int first = -1, last = -1, colourful = 0;
 };
-Rows ColourfulRows(const QImage& shot) {
+Rows DrawnRows(const QImage& shot) {
     const double sx = shot.width() / 640.0, sy = shot.height() / 480.0;
     Rows r;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const QRgb c = shot.pixel(int((x + 0.5) * sx), int((y + 0.5) * sy));
             const int hi = std::max({qRed(c), qGreen(c), qBlue(c)}), lo = std::min({qRed(c), qGreen(c), qBlue(c)});
-            if (hi - lo <= 40) continue;
-            ++r.pixels;
+            if (hi <= 8) continue;
+            if (hi - lo > 40) ++r.colourful;
             if (r.first < 0) r.first = y;
             r.last = y;
         }
@@ -56,21 +57,14 @@ TEST(CarapinoDesktop, FullScreenShowsTheStripOnBlackASecondStartEndsAndAKeyEndsI
     for (int i = 0; i < 50; ++i) {
         std::this_thread::sleep_for(250ms);
         shot = Screenshot();
-        rows = ColourfulRows(shot);
-        if (rows.pixels > 1500) break;
+        rows = DrawnRows(shot);
+        if (rows.colourful > 1500) break;
     }
     shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "carapino-s.png").string()));
-    EXPECT_GT(rows.pixels, 1500) << "no figures on the screen";
-    // Everything drawn lies inside one band of 120 rows; the rest of the screen is black.
-    EXPECT_LE(rows.last - rows.first, 119);
+    EXPECT_GT(rows.colourful, 1500) << "no figures on the screen";
+    // Everything drawn lies inside one band of 120 rows (the strip); the rest of the screen is black.
     EXPECT_GE(rows.first, 0);
-    EXPECT_LE(rows.last, 479);
-    if (rows.first > 0)
-        EXPECT_EQ(CountNear(shot, 0, 0, 640, rows.first, QColor(0, 0, 0), 8), CountPixels(shot, 0, 0, 640, rows.first));
-    const int below = std::max(rows.first + 120, rows.last + 1);
-    if (below < 480)
-        EXPECT_EQ(CountNear(shot, 0, below, 640, 480 - below, QColor(0, 0, 0), 8),
-                  CountPixels(shot, 0, below, 640, 480 - below));
+    EXPECT_LE(rows.last - rows.first, 119);
     // A second start finds the running saver and ends at once, showing nothing.
     EXPECT_EQ(Windows("TAVISCR3"), 1);
     ProgramProcess second(CARAPINO_EXE, {"/s"}, home.Env());
