@@ -3,7 +3,7 @@
 // per pass how long it took against the pauses it asked for plus the voices it waited for, and
 // the CPU it used (whole pass, and the stretches named below).
 //
-//   saver_pacing <codrixa|fikkaro|pestivo> <passes> <suite folder>
+//   saver_pacing <codrixa|fikkaro|pestivo|carapino> <passes> <suite folder>
 //
 // Run it under a display and a sound server (scripts/with-desktop.sh, scripts/with-sound.sh).
 
@@ -23,6 +23,7 @@
 #include "platform/time/clock.h"
 #include "saver/frame/frame.h"
 #include "saver/frame/scene.h"
+#include "saver/scenes/carapino/scene.h"
 #include "saver/scenes/codrixa/scene.h"
 #include "saver/scenes/fikkaro/scene.h"
 #include "saver/scenes/pestivo/scene.h"
@@ -181,7 +182,7 @@ void PassEnds() {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo> <passes> <suite folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo|carapino> <passes> <suite folder>\n", argv[0]);
         return 2;
     }
     g_saver = argv[1];
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     if (g_saver == "codrixa") codrixa::InstallPictures(), profile = codrixa::MakeProfile();
     else if (g_saver == "fikkaro") fikkaro::InstallPictures(), profile = fikkaro::MakeProfile();
     else if (g_saver == "pestivo") pestivo::InstallPictures(), profile = pestivo::MakeProfile();
+    else if (g_saver == "carapino") carapino::InstallPictures(), profile = carapino::MakeProfile();
     else return 2;
     profile.afterLoad = [load = profile.afterLoad, voices] {
         if (load) load();
