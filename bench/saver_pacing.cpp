@@ -3,7 +3,7 @@
 // per pass how long it took against the pauses it asked for plus the voices it waited for, and
 // the CPU it used (whole pass, and the stretches named below).
 //
-//   saver_pacing <codrixa|fikkaro|pestivo|kendrilo> <passes> <suite folder>
+//   saver_pacing <codrixa|fikkaro|pestivo|kendrilo|carapino> <passes> <suite folder>
 //
 // The sword saver has no scene loop: a pass there is one scene and the timer's pause after it,
 // from the scene's first picture to the next scene's.
@@ -26,6 +26,7 @@
 #include "platform/time/clock.h"
 #include "saver/frame/frame.h"
 #include "saver/frame/scene.h"
+#include "saver/scenes/carapino/scene.h"
 #include "saver/scenes/codrixa/scene.h"
 #include "saver/scenes/fikkaro/scene.h"
 #include "saver/scenes/kendrilo/scene.h"
@@ -233,7 +234,7 @@ void Finish() {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo|kendrilo> <passes> <suite folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo|kendrilo|carapino> <passes> <suite folder>\n", argv[0]);
         return 2;
     }
     g_saver = argv[1];
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
     else if (g_saver == "fikkaro") fikkaro::InstallPictures(), profile = fikkaro::MakeProfile();
     else if (g_saver == "pestivo") pestivo::InstallPictures(), profile = pestivo::MakeProfile();
     else if (g_saver == "kendrilo") kendrilo::InstallPictures(), profile = kendrilo::MakeProfile();
+    else if (g_saver == "carapino") carapino::InstallPictures(), profile = carapino::MakeProfile();
     else return 2;
     profile.afterLoad = [load = profile.afterLoad, voices] {
         if (load) load();

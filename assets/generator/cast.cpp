@@ -121,16 +121,21 @@ std::vector<CastEntry> Cast() {
         Adder add{out, "turtle saver"};
         for (int ph = 0; ph < 3; ++ph) add(Fig(Who::Morne, Pose::Walk, View::Right, ph), k60x120, At(120), "walk " + std::to_string(ph));
         add(Fig(Who::Morne, Pose::Stand, View::Right, 0, talk), k60x120, At(120), "stop");
-        add(Fig(Who::Morne, Pose::Bow, View::Front, 0, happy), k60x120, At(120), "bow 0");
+        add(Fig(Who::Morne, Pose::Stand, View::Front, 0, open), k60x120, At(120), "turning");
+        add(Fig(Who::Morne, Pose::Bow, View::Front, 0, open), k60x120, At(120), "bow 0");
         add(Fig(Who::Morne, Pose::Bow, View::Front, 1, happy), k60x120, At(120), "bow 1");
+        add(Fig(Who::Morne, Pose::Bow, View::Front, 0, happy), k60x120, At(120), "making way");
+        add(Fig(Who::Morne, Pose::Stand, View::Right, 0, open), k60x120, At(120), "listening");
         for (Who w : {Who::Rukka, Who::Linea}) {
             for (int ph = 0; ph < 3; ++ph) add(Fig(w, Pose::Walk, View::Left, ph), k60x120, At(120), "walk " + std::to_string(ph));
             add(Fig(w, Pose::Stand, View::Left, 0, open), k60x120, At(120), "stand");
             add(Fig(w, Pose::Stand, View::Left, 0, talk), k60x120, At(120), "talk");
         }
         for (int ph = 0; ph < 3; ++ph) add(Fig(Who::Mipo, Pose::Walk, View::Left, ph), QSize(40, 40), At(19), "walk " + std::to_string(ph));
-        add(Fig(Who::Mipo, Pose::HandsUp, View::Left, 0), QSize(40, 40), At(19, 36), "rising");
-        add(Fig(Who::Mipo, Pose::Crouch, View::Left, 0), QSize(40, 40), At(19, 37), "coming down");
+        for (int ph = 0; ph < 2; ++ph) {
+            add(Fig(Who::Mipo, Pose::HandsUp, View::Left, ph), QSize(40, 40), At(19, 36), "rising " + std::to_string(ph));
+            add(Fig(Who::Mipo, Pose::Crouch, View::Left, ph), QSize(40, 40), At(19, 37), "coming down " + std::to_string(ph));
+        }
     }
     {  // the mascot
         Adder add{out, "mascot"};

@@ -586,6 +586,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
     if (program == "kendrilo") return DrawKendrilo(name, index);
     if (program == "vinoreo") return DrawVinoreo(name, index);
     if (program == "mirevane") return DrawMirevane(name, index);
+    if (program == "carapino") return DrawCarapino(name, index);
     return {};
 }
 

@@ -24,5 +24,7 @@ QImage DrawVinoreo(std::string_view name, int index);
 
 // The mascot's keyed strips (mirevane.cpp).
 QImage DrawMirevane(std::string_view name, int index);
+// The turtle saver (carapino.cpp).
+QImage DrawCarapino(std::string_view name, int index);
 
 }  // namespace drawers

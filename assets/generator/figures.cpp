@@ -1386,7 +1386,10 @@ void DrawHairBehindSide(Ctx& c) {
 void DrawTurtleSide(Ctx& c) {
     const QColor shell(0x4a, 0x9a, 0x40), skin(0x9a, 0xd0, 0x78), belly(0xf4, 0xe8, 0xc0), hex(0xe8, 0xd0, 0x40);
     const int ph = c.f.phase;
-    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 4 : ph == 2 ? -4 : 0) : 0;
+    // walking: phases 0, 1, 2 of the cycle; rising and coming down: phase 1 has the legs reaching
+    // the other way (climbing)
+    const bool climbing = c.f.pose == Pose::HandsUp || c.f.pose == Pose::Crouch;
+    const double step = c.f.pose == Pose::Walk ? (ph == 0 ? 4 : ph == 2 ? -4 : 0) : climbing && ph == 1 ? -4 : 0;
     for (int i = 0; i < 4; ++i) {
         const double x = std::array<double, 4>{16, 28, 46, 58}[i];
         const double dx = (i % 2 ? -step : step);

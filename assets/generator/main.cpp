@@ -203,6 +203,21 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
             Sprite(img, drawn, "frmCD.picChar", "frmCD.picCharMask", right, 102, 0, 100, 120, frame);
             out.push_back(img);
         }
+    if (program == "carapino") {
+        // The meeting, the turtle climbing past モルネ, and the talk, each on the black strip.
+        const auto strip = [&](auto&& sprites) {
+            QImage img(780, 120, QImage::Format_RGB32);
+            img.fill(Qt::black);
+            sprites(img);
+            out.push_back(img);
+        };
+        const auto pic = [&](QImage& img, int c, int x, int y, int f) {
+            const int w = c == 3 ? 40 : 60, h = c == 3 ? 40 : 120;
+            Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", c, x, y, w, h, f);
+        };
+        strip([&](QImage& img) { pic(img, 2, 300, 0, 3); pic(img, 3, 440, 80, 0); });
+        strip([&](QImage& img) { pic(img, 2, 300, 0, 7); pic(img, 3, 300, 50, 2); });
+        strip([&](QImage& img) { pic(img, 1, 330, 0, 4); pic(img, 0, 370, 0, 4); pic(img, 2, 300, 0, 9); });
     }
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();

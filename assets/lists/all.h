@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "assets/lists/carapino.h"
 #include "assets/lists/codrixa.h"
 #include "assets/lists/fikkaro.h"
 #include "assets/lists/kendrilo.h"
@@ -28,6 +29,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"kendrilo", kKendrilo},
     {"vinoreo", kVinoreo},
     {"mirevane", kMirevane},
+    {"carapino", kCarapino},
 };
 
 }  // namespace assets::lists

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "assets/carapino_pictures.h"
 #include "assets/codrixa_pictures.h"
 #include "assets/fikkaro_pictures.h"
 #include "assets/pestivo_pictures.h"
@@ -36,6 +37,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"kendrilo", &assets::kendrilo::Embedded},
     {"vinoreo", &assets::vinoreo::Embedded},
     {"mirevane", &assets::mirevane::Embedded},
+    {"carapino", &assets::carapino::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
