@@ -203,6 +203,7 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
             Sprite(img, drawn, "frmCD.picChar", "frmCD.picCharMask", right, 102, 0, 100, 120, frame);
             out.push_back(img);
         }
+    }
     if (program == "carapino") {
         // The meeting, the turtle climbing past モルネ, and the talk, each on the black strip.
         const auto strip = [&](auto&& sprites) {
