@@ -13,7 +13,7 @@ packages=(
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth openbox tint2 xdotool imagemagick x11-utils
-  pulseaudio pulseaudio-utils sox
+  pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber dbus-daemon
   # run time: fonts and voices
   fonts-ipafont-gothic espeak-ng
 )

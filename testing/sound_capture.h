@@ -1,6 +1,7 @@
 #pragma once
-// Test support for sound tests run under scripts/with-sound.sh: what a private PulseAudio
-// server's null sink played, recorded from its monitor with parec.
+// Test support for sound tests run under scripts/with-sound.sh or scripts/with-pipewire.sh:
+// what the null sink of a private PulseAudio server (PulseAudio's own or PipeWire's) played,
+// recorded from its monitor with parec.
 
 #include <sys/types.h>
 

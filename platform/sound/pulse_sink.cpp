@@ -3,7 +3,7 @@
 // Start creates and connects the stream and returns at once; the main loop's thread feeds the
 // samples as the server asks for them and, once all are written, asks the server to drain the
 // stream. The sound counts as playing until the server reports the drain complete (or the
-// stream fails, or it is stopped).
+// stream fails, or it is stopped); the drained stream leaves the server at once.
 
 #include <pulse/pulseaudio.h>
 
@@ -171,12 +171,16 @@ void PulseSink::OnStreamState(pa_stream* s, void* userdata) {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) st->owner->Finish(*st);
 }
 
-void PulseSink::OnDrained(pa_stream*, int, void* userdata) {
+void PulseSink::OnDrained(pa_stream* s, int, void* userdata) {
     auto* st = static_cast<Stream*>(userdata);
     if (st->drain) {
         pa_operation_unref(st->drain);
         st->drain = nullptr;
     }
+    // Leave the server at once rather than at the next Start: a drained stream that stays
+    // connected underruns, and PipeWire's PulseAudio server fills an underrun of 8-bit sound
+    // with zero bytes, which are full-scale negative, not silence.
+    pa_stream_disconnect(s);
     st->owner->Finish(*st);
 }
 

@@ -1,5 +1,6 @@
-// The spoken time through a real PulseAudio server (run under scripts/with-sound.sh, which
-// starts a private server with a null sink and names its monitor in SUITE_SOUND_MONITOR). The
+// The spoken time through a real PulseAudio server (run under scripts/with-sound.sh or
+// scripts/with-pipewire.sh, which start a private PulseAudio or PipeWire server with a null
+// sink and name its monitor in SUITE_SOUND_MONITOR). The
 // monitor is recorded with parec: every clip must come out whole, one after the other.
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ class SpokenTimeSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* monitor = std::getenv("SUITE_SOUND_MONITOR");
-        if (!monitor || !std::getenv("PULSE_SERVER")) GTEST_SKIP() << "run under scripts/with-sound.sh";
+        if (!monitor || !std::getenv("PULSE_SERVER")) GTEST_SKIP() << "run under scripts/with-sound.sh or scripts/with-pipewire.sh";
         monitor_ = monitor;
         ASSERT_EQ(platform::CurrentSoundSink().Kind(), "pulse");
     }
