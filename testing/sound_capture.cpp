@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -73,6 +75,26 @@ int LoudMs(const std::vector<std::int16_t>& samples) {
         if (std::sqrt(sum / double(window)) > 1000) loud += 10;
     }
     return loud;
+}
+
+SoundSpan FindSound(const std::vector<std::int16_t>& samples) {
+    const std::size_t window = kRecordRate / 100;
+    SoundSpan span;
+    int silentRun = 0;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        int peak = 0;
+        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        const int ms = int(at / window) * 10;
+        if (peak > 300) {
+            if (span.startMs < 0) span.startMs = ms;
+            else span.longestSilenceMs = std::max(span.longestSilenceMs, silentRun);
+            span.endMs = ms + 10;
+            silentRun = 0;
+        } else {
+            silentRun += 10;
+        }
+    }
+    return span;
 }
 
 }  // namespace testing_support

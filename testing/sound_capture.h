@@ -39,4 +39,14 @@ private:
 // Milliseconds of the recording whose 10-ms level is clearly above silence.
 int LoudMs(const std::vector<std::int16_t>& samples);
 
+// Where the recording holds sound, in 10-ms windows: a window is sound when its peak is above
+// 300 (about -40 dBFS), so the quiet ends of speech count, and silence is true silence.
+struct SoundSpan {
+    int startMs = -1;          // start of the first window of sound; -1: the recording is silent
+    int endMs = -1;            // end of the last window of sound
+    int longestSilenceMs = 0;  // the longest run of silent windows between the two
+    int LengthMs() const { return endMs - startMs; }
+};
+SoundSpan FindSound(const std::vector<std::int16_t>& samples);
+
 }  // namespace testing_support
