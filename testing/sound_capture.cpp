@@ -23,7 +23,9 @@ MonitorRecorder::MonitorRecorder(const std::string& source) {
         ::close(fds[0]);
         ::close(fds[1]);
         const std::string rate = "--rate=" + std::to_string(kRecordRate);
-        ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le", rate.c_str(), "--channels=1",
+        // Both channels, of which Stop keeps the left: a mono recording would be the server's
+        // downmix, which PipeWire makes 3 dB louder than PulseAudio does.
+        ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le", rate.c_str(), "--channels=2",
                  "--latency-msec=10", (char*)nullptr);
         ::_exit(127);
     }
@@ -55,9 +57,9 @@ std::vector<std::int16_t> MonitorRecorder::Stop() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     std::lock_guard lock(mutex_);
-    std::vector<std::int16_t> samples(bytes_.size() / 2);
+    std::vector<std::int16_t> samples(bytes_.size() / 4);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::int16_t(std::uint8_t(bytes_[2 * i]) | std::uint8_t(bytes_[2 * i + 1]) << 8);
+        samples[i] = std::int16_t(std::uint8_t(bytes_[4 * i]) | std::uint8_t(bytes_[4 * i + 1]) << 8);
     return samples;
 }
 

@@ -15,8 +15,9 @@ namespace testing_support {
 
 inline constexpr int kRecordRate = 8000;
 
-// Records the monitor source as 16-bit mono at 8 kHz from construction until Stop. The
-// constructor returns once the recording delivers data (at most 3 s).
+// Records the monitor source at 8 kHz from construction until Stop, which returns the left
+// channel as 16-bit samples. The constructor returns once the recording delivers data (at
+// most 3 s).
 class MonitorRecorder {
 public:
     explicit MonitorRecorder(const std::string& source);
