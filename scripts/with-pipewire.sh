@@ -21,20 +21,20 @@ if [ $# -eq 0 ]; then
 fi
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/suite-pipewire.XXXXXX")
-mkdir -p "$dir/home" "$dir/runtime" "$dir/config/wireplumber/main.lua.d" \
+mkdir -p "$dir/home" "$dir/config/pipewire/pipewire-pulse.conf.d" "$dir/config/wireplumber/main.lua.d" \
          "$dir/config/wireplumber/bluetooth.lua.d" "$dir/state" "$dir/data"
-chmod 700 "$dir/runtime"
+mkdir -m 700 "$dir/runtime"
 sink=suite_null
 
-# Runs before the packaged 90-enable-all.lua, which starts only the monitors still enabled.
-cat >"$dir/config/wireplumber/main.lua.d/60-suite-no-devices.lua" <<'EOF'
-alsa_monitor.enabled = false
-v4l2_monitor.enabled = false
-libcamera_monitor.enabled = false
-EOF
-cat >"$dir/config/wireplumber/bluetooth.lua.d/60-suite-no-devices.lua" <<'EOF'
-bluez_monitor.enabled = false
-EOF
+# The packaged configuration with three additions, written with builtins (every process
+# started here costs time): the PulseAudio server makes the null sink as it starts, and the
+# session manager's device monitors are off before the packaged 90-enable-all.lua starts
+# those still enabled.
+printf '%s\n' "pulse.cmd = [ { cmd = \"load-module\" args = \"module-null-sink sink_name=$sink\" } ]" \
+  >"$dir/config/pipewire/pipewire-pulse.conf.d/60-suite-null-sink.conf"
+printf '%s\n' "alsa_monitor.enabled = false" "v4l2_monitor.enabled = false" "libcamera_monitor.enabled = false" \
+  >"$dir/config/wireplumber/main.lua.d/60-suite-no-devices.lua"
+printf '%s\n' "bluez_monitor.enabled = false" >"$dir/config/wireplumber/bluetooth.lua.d/60-suite-no-devices.lua"
 
 pids=()
 cleanup() {
@@ -91,11 +91,13 @@ start wireplumber wireplumber
 start pipewire-pulse pipewire-pulse
 
 export PULSE_SERVER="unix:$dir/runtime/pulse/native"
-wait_for "PulseAudio server" pactl info
-pactl load-module module-null-sink sink_name=$sink >/dev/null || fail "the null sink could not be made"
-pactl set-default-sink $sink
-default_is_ours() { pactl info | grep -qx "Default Sink: $sink"; }
-wait_for "default sink from the session manager" default_is_ours
+# Up once the session manager has made the null sink the default sink: from then on it links
+# every new stream to it.
+default_is_ours() {
+  local info
+  info=$(pactl info 2>/dev/null) && [[ $info == *"Default Sink: $sink"* ]]
+}
+wait_for "PulseAudio server with the null sink as default sink" default_is_ours
 
 export SUITE_SOUND_MONITOR="$sink.monitor"
 "$@"
