@@ -154,15 +154,21 @@ TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
             clips += ms;
         }
         MonitorRecorder rec(monitor_);
+        const auto start = Steady::now();
         clocks::SpeakTime(std::int16_t(heroine));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
         std::this_thread::sleep_for(300ms);
         const auto span = FindSound(rec.Stop());
         ASSERT_GE(span.startMs, 0) << "nothing came out";
         EXPECT_LE(span.longestSilenceMs, 300);
         EXPECT_LE(span.LengthMs(), clips + 300);
         EXPECT_GE(span.LengthMs(), clips * 3 / 4);
-        std::printf("heroine %d: clips %lld ms, heard %d ms, longest silence %d ms\n", heroine,
-                    static_cast<long long>(clips), span.LengthMs(), span.longestSilenceMs);
+        // A sink that sees a clip's end late starts the next one late: on a sound card that is
+        // a gap, though a null sink that renders ahead may hide it from its monitor.
+        EXPECT_LE(took, clips + 300);
+        std::printf("heroine %d: clips %lld ms, spoken in %lld ms, heard %d ms, longest silence %d ms\n", heroine,
+                    static_cast<long long>(clips), static_cast<long long>(took), span.LengthMs(),
+                    span.longestSilenceMs);
     }
 }
 
