@@ -3,7 +3,8 @@
 // Start creates and connects the stream and returns at once; the main loop's thread feeds the
 // samples as the server asks for them and, once all are written, asks the server to drain the
 // stream. The sound counts as playing until the server reports the drain complete (or the
-// stream fails, or it is stopped); the drained stream leaves the server at once.
+// stream fails, or it is stopped). A drained stream is corked and kept for the next sound of
+// the same format.
 
 #include <pulse/pulseaudio.h>
 
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "platform/sound/sink.h"
 
@@ -54,6 +56,11 @@ private:
     void Finish(Stream& st);            // main loop lock held
     void Release(Stream& st);           // main loop lock held: detach and free the pa objects
     void ReapEnded();                   // main loop lock held
+    // Main loop lock held. A drained stream waits, corked, for the next sound of its format:
+    // a new stream takes PipeWire tens of milliseconds to set up and link, heard as a gap
+    // between clips played one after the other.
+    void Park(Stream& st);
+    pa_stream* TakeParked(const pa_sample_spec& format);
 
     // When the server goes away while the program runs, sounds go on taking their length in
     // time: they are handed to a null sink. Its ids carry kFallback.
@@ -68,6 +75,8 @@ private:
     std::map<SoundId, std::unique_ptr<Stream>> streams_;
     mutable std::mutex mapMutex_;
     SoundId next_ = 1;
+    static constexpr std::size_t kMaxParked = 2;
+    std::vector<pa_stream*> parked_;  // main loop lock held
 
     mutable std::mutex endMutex_;
     std::condition_variable ended_;
@@ -119,6 +128,11 @@ PulseSink::~PulseSink() {
             for (auto& [id, st] : streams_) Release(*st);
             streams_.clear();
         }
+        for (pa_stream* s : parked_) {
+            pa_stream_disconnect(s);
+            pa_stream_unref(s);
+        }
+        parked_.clear();
         if (context_) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
@@ -171,17 +185,53 @@ void PulseSink::OnStreamState(pa_stream* s, void* userdata) {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) st->owner->Finish(*st);
 }
 
-void PulseSink::OnDrained(pa_stream* s, int, void* userdata) {
+void PulseSink::OnDrained(pa_stream*, int, void* userdata) {
     auto* st = static_cast<Stream*>(userdata);
     if (st->drain) {
         pa_operation_unref(st->drain);
         st->drain = nullptr;
     }
-    // Leave the server at once rather than at the next Start: a drained stream that stays
-    // connected underruns, and PipeWire's PulseAudio server fills an underrun of 8-bit sound
-    // with zero bytes, which are full-scale negative, not silence.
-    pa_stream_disconnect(s);
+    st->owner->Park(*st);
     st->owner->Finish(*st);
+}
+
+void PulseSink::Park(Stream& st) {
+    pa_stream* s = st.stream;
+    if (!s) return;
+    st.stream = nullptr;
+    pa_stream_set_state_callback(s, nullptr, nullptr);
+    pa_stream_set_write_callback(s, nullptr, nullptr);
+    // A drained stream that plays on underruns. Corked, it is silent; 8-bit streams leave at
+    // once all the same, since PipeWire's PulseAudio server fills an underrun of 8-bit sound
+    // with zero bytes, which are full-scale negative, not silence.
+    if (pa_stream_get_state(s) == PA_STREAM_READY && pa_stream_get_sample_spec(s)->format != PA_SAMPLE_U8 &&
+        parked_.size() < kMaxParked) {
+        if (pa_operation* op = pa_stream_cork(s, 1, nullptr, nullptr)) {
+            pa_operation_unref(op);
+            parked_.push_back(s);
+            return;
+        }
+    }
+    pa_stream_disconnect(s);
+    pa_stream_unref(s);
+}
+
+pa_stream* PulseSink::TakeParked(const pa_sample_spec& format) {
+    for (auto it = parked_.begin(); it != parked_.end();) {
+        pa_stream* s = *it;
+        if (pa_stream_get_state(s) != PA_STREAM_READY) {  // the server dropped it
+            it = parked_.erase(it);
+            pa_stream_disconnect(s);
+            pa_stream_unref(s);
+            continue;
+        }
+        if (pa_sample_spec_equal(pa_stream_get_sample_spec(s), &format)) {
+            parked_.erase(it);
+            return s;
+        }
+        ++it;
+    }
+    return nullptr;
 }
 
 void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
@@ -224,8 +274,27 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
     st->owner = this;
     st->id = next_++;
     st->sound = std::move(sound);
-    const std::string title(name);
-    st->stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &sampleFormat, nullptr);
+    const std::string title = name.empty() ? std::string("sound") : std::string(name);
+    st->giveUpAt = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(st->sound->DurationMs() + 3000);
+    if (pa_stream* parked = TakeParked(sampleFormat)) {
+        // Uncorked, it asks for its buffer's worth again; the first part is written at once.
+        st->stream = parked;
+        pa_stream_set_state_callback(parked, &PulseSink::OnStreamState, st.get());
+        pa_stream_set_write_callback(parked, &PulseSink::OnWrite, st.get());
+        if (pa_operation* op = pa_stream_set_name(parked, title.c_str(), nullptr, nullptr)) pa_operation_unref(op);
+        if (pa_operation* op = pa_stream_cork(parked, 0, nullptr, nullptr)) pa_operation_unref(op);
+        const std::size_t writable = pa_stream_writable_size(parked);
+        if (writable != std::size_t(-1) && writable > 0) OnWrite(parked, writable, st.get());
+        const SoundId id = st->id;
+        {
+            std::lock_guard lock(mapMutex_);
+            streams_.emplace(id, std::move(st));
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        return id;
+    }
+    st->stream = pa_stream_new(context_, title.c_str(), &sampleFormat, nullptr);
     if (!st->stream) {
         pa_threaded_mainloop_unlock(loop_);
         return 0;
@@ -246,8 +315,6 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
         return 0;
     }
     const SoundId id = st->id;
-    st->giveUpAt = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(st->sound->DurationMs() + 3000);
     {
         std::lock_guard lock(mapMutex_);
         streams_.emplace(id, std::move(st));

@@ -82,6 +82,29 @@ TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
     }
 }
 
+TEST_F(LiveSinkTest, SoundsPlayedOneAfterAnotherFollowWithoutAGap) {
+    // As the clocks speak the time: each sound started when the one before has ended. A
+    // format between them that differs (the 8-bit one) takes a stream of its own.
+    auto rec = Record();
+    const auto start = Steady::now();
+    for (WavFormat f : {WavFormat{1, 22050, 16}, WavFormat{1, 22050, 16}, WavFormat{1, 11025, 8},
+                        WavFormat{1, 22050, 16}, WavFormat{1, 22050, 16}}) {
+        const SoundId id = sink_->Start(Tone(300, f), "voice", "clip");
+        ASSERT_NE(id, 0u);
+        sink_->WaitUntilEnd(id);
+    }
+    const auto took = Steady::now() - start;
+    std::this_thread::sleep_for(300ms);
+    const auto span = testing_support::FindSound(rec->Stop());
+    std::printf("five clips of 300 ms: played in %lld ms, heard %d ms, longest silence %d ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                span.LengthMs(), span.longestSilenceMs);
+    EXPECT_LE(took, 1500ms + 5 * 100ms);
+    EXPECT_LE(span.longestSilenceMs, 150);
+    EXPECT_GE(span.LengthMs(), 1450);
+    EXPECT_LE(span.LengthMs(), 1500 + 300);
+}
+
 TEST_F(LiveSinkTest, StopCutsTheSoundAndOthersGoOn) {
     auto rec = Record();
     const SoundId longOne = sink_->Start(Tone(3000), "one", "long");
