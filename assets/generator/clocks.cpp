@@ -430,7 +430,6 @@ QImage LumasolBackground() {
     p.drawImage(14, 12, BathIndicator(3));
     p.drawImage(36, 12, BathAmPm(0));
     p.drawImage(67, 12, TimeField());
-    p.fillRect(66, 11, 94, 1, kOutline);
     p.drawImage(179, 0, ExitTriangle(false));
     // stage frame
     p.fillRect(QRect(5, 55, 220, 108), kWood);

@@ -188,7 +188,7 @@ Wav ReadWav(const QByteArray& b) {
     return w;
 }
 
-struct VoiceRow { QString number, file, text; QStringList programs; };
+struct VoiceRow { QString number, speaker, file, text; QStringList programs; };
 
 std::vector<VoiceRow> VoiceTable() {
     std::vector<VoiceRow> rows;
@@ -197,7 +197,7 @@ std::vector<VoiceRow> VoiceTable() {
     for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
         if (line.trimmed().isEmpty() || line.startsWith('#')) continue;
         const QStringList c = line.split('\t');
-        if (c.size() == 5) rows.push_back({c[0], c[3], c[4], c[2].split(',')});
+        if (c.size() == 5) rows.push_back({c[0], c[1], c[3], c[4], c[2].split(',')});
     }
     return rows;
 }
@@ -266,6 +266,42 @@ TEST(Voices, TableCoversEveryPlayedNumber) {
     add("diarvo", "wav/%04d.wav", 907, 924);
     add("diarvo", "wav/%04d.wav", 926, 929);
     for (const auto& w : want) EXPECT_TRUE(have.count(w)) << w.first << "/" << w.second;
+}
+
+// A line is spoken by the character who is shown speaking it: the heroine whose voices the clocks
+// pick, the launcher's chosen character (0 to 4 the heroines, 5 the turtle), the calendar's ユリス,
+// and the casts of the scenes (assets/README.md).
+TEST(Voices, EachLineIsSpokenByItsCharacter) {
+    std::map<QString, QString> speaker;
+    for (const VoiceRow& r : VoiceTable()) speaker[r.number] = r.speaker;
+    std::vector<std::pair<QString, QString>> want;
+    const char* const heroines[] = {"ペルノ", "ティミ", "ザビナ", "フィッカ", "ユリス"};
+    const auto number = [](int n) { return QString::asprintf("%04d", n); };
+    for (int c = 0; c < 5; ++c) {
+        for (int k = 1; k <= 36; ++k)
+            if (k != 3 && k != 16) want.push_back({number(38 * c + k), heroines[c]});
+        for (int n : {191 + c, 196 + c, 202 + 5 * c, 203 + 5 * c, 204 + 5 * c, 205 + 5 * c, 206 + 5 * c})
+            want.push_back({number(n), heroines[c]});
+    }
+    const int change[] = {594, 596, 598, 595, 597, 599}, launch[] = {600, 602, 604, 601, 603, 605};
+    for (int c = 0; c < 6; ++c) {
+        const QString who = c < 5 ? heroines[c] : "みぽ";
+        want.push_back({number(change[c]), who});
+        want.push_back({number(launch[c]), who});
+    }
+    for (int n = 846; n <= 929; ++n)
+        if (n != 906 && n != 925) want.push_back({number(n), "ユリス"});
+    const std::pair<const char*, const char*> scenes[] = {
+        {"0201", "みぽ"},     {"0227", "ペルノ"},   {"0242", "ルッカ"},   {"0243", "リネア"},   {"0243a", "リネア"},
+        {"0243b", "リネア"},  {"0244", "グスタ"},   {"0245", "グスタ"},   {"0453", "ザビナ"},   {"0456", "ペルノ"},
+        {"0458", "フィッカ"}, {"0460", "ペルノ"},   {"0462", "ティミ"},   {"0467", "ザビナ"},   {"0470", "ユリス"},
+        {"0471", "ルッカ"},   {"0476", "ルッカ"},   {"0477", "ユリス"},   {"0478", "ティミ"},   {"0479", "フィッカ"},
+        {"0480", "ザビナ"},   {"0481", "ペルノ"},   {"0482", "フィッカ"}, {"0485", "フィッカ"}, {"0488", "ペルノ"},
+        {"0490", "みぽ"},     {"0491", "モルネ"},   {"0494", "ルッカ"},   {"0495", "モルネ"},   {"0496", "リネア"},
+        {"0500", "フィッカ"}, {"0513", "フィッカ"}, {"0518", "ルッカ"},   {"0520", "フィッカ"},
+    };
+    for (const auto& [n, who] : scenes) want.push_back({n, who});
+    for (const auto& [n, who] : want) EXPECT_EQ(speaker[n].toStdString(), who.toStdString()) << n.toStdString();
 }
 
 // The synthesiser reads kana; a kanji, a Latin letter or a sign such as "〜" comes out wrong.

@@ -182,8 +182,10 @@ void ShowCharacterWindow(std::int16_t presentation) {
     if (window.IsLoaded()) window.Unload();
     window.SetPresentation(presentation);
     window.Load();
-    // The window closes at its first activation after the load; where none comes, it closes here.
-    platform::DoEvents();
+    // The presentation is over: the window goes now, without processing pending events, so
+    // that the firing handler finishes its own steps before any input that came meanwhile (a
+    // click on the settings button) is handled. A window manager that activates the window
+    // first closes it the same way, through its activation.
     if (window.IsLoaded()) window.Unload();
 }
 

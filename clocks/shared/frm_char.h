@@ -43,8 +43,8 @@ private:
 };
 
 // Loads the character window with the presentation of what fired (0 alarm, 1 countdown); returns
-// when it has closed again. Closes it right after the pause when the window manager never
-// activated it.
+// when it has closed again, right after the pause. No pending event is handled meanwhile: input
+// that came during the presentation waits until the firing handler has returned.
 void ShowCharacterWindow(std::int16_t presentation);
 
 }  // namespace clocks

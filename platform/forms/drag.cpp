@@ -55,7 +55,7 @@ void Form::DragMove() {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         PointerState now = ReadPointer();
         if (!byWindowManager && widget_ && (now.x != start.x || now.y != start.y)) {
-            Move(startLeft + now.x - start.x, startTop + now.y - start.y, width_, height_);
+            Move(startLeft + now.x - start.x, startTop + now.y - start.y, Width(), Height());
             detail::x11::Flush();
         }
         if (!now.leftDown || !widget_) {

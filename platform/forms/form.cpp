@@ -854,6 +854,7 @@ Form::Form(const FormDef& def) : def_(def) {
     top_ = def.top;
     width_ = def.width;
     height_ = def.height;
+    outerSize_ = def.outerSize;
 }
 
 Form::~Form() {
@@ -906,6 +907,8 @@ void Form::ApplyDefinition() {
     top_ = def_.top;
     width_ = std::max(0, def_.width);
     height_ = std::max(0, def_.height);
+    outerSize_ = def_.outerSize;
+    frameWidth_ = frameHeight_ = 0;
     picture_ = LoadNamedPicture(def_.picture).value_or(Picture());
     backColor_ = def_.backColor;
     autoRedraw_ = def_.autoRedraw;
@@ -956,7 +959,9 @@ void Form::ApplyDefinition() {
 
 void Form::ApplyWindowFlags() {
     if (!widget_) return;
-    Qt::WindowFlags flags = Qt::Window;
+    // A fixed dialog border makes a dialog window: window managers give it the dialog's frame
+    // and keep it above the window it belongs to.
+    Qt::WindowFlags flags = border_ == BorderStyle::FixedDialog ? Qt::Dialog : Qt::Window;
     if (border_ == BorderStyle::None) {
         flags |= Qt::FramelessWindowHint;
     } else {
@@ -965,6 +970,33 @@ void Form::ApplyWindowFlags() {
     }
     if (topMost_) flags |= Qt::WindowStaysOnTopHint;
     widget_->setWindowFlags(flags);
+}
+
+void Form::ApplyFrameHints() {
+    // Qt offers every framed window for resizing; a fixed border offers moving and closing only.
+    if (widget_ && (border_ == BorderStyle::FixedSingle || border_ == BorderStyle::FixedDialog))
+        detail::x11::SetFixedFrameHints(widget_);
+}
+
+void Form::FitIntoFrame(int left, int right, int top, int bottom) {
+    if (!outerSize_) return;
+    const int frameWidth = std::max(0, left + right), frameHeight = std::max(0, top + bottom);
+    if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
+    // The client area gives way to the frame. Before the window is mapped the client area is
+    // placed inside the frame that will stand at Left and Top; once mapped the window stays
+    // where the window manager put it.
+    width_ = std::max(0, Width() - frameWidth);
+    height_ = std::max(0, Height() - frameHeight);
+    frameWidth_ = frameWidth;
+    frameHeight_ = frameHeight;
+    canvas_.Resize(width_, height_, backColor_);
+    dirty_ = true;
+    if (widget_) {
+        widget_->setFixedSize(width_, height_ + clientTop_);
+        if (menuBar_) menuBar_->setGeometry(0, 0, width_, clientTop_);
+        if (!widget_->isVisible()) widget_->setGeometry(left_ + left, top_ + top, width_, height_ + clientTop_);
+        if (region_) SetRegion(region_);
+    }
 }
 
 void Form::CreateWindow() {
@@ -1058,6 +1090,10 @@ void Form::Show(ShowMode mode, Form* owner) {
         if (owner && owner->widget_ && owner->widget_->windowHandle() && widget_->windowHandle())
             widget_->windowHandle()->setTransientParent(owner->widget_->windowHandle());
         detail::x11::PrepareState(widget_, !showInTaskbar_);
+        ApplyFrameHints();
+        // An outer size takes the frame that the window manager will draw from it.
+        if (outerSize_)
+            if (auto f = detail::x11::FrameExtents(widget_, true)) FitIntoFrame(f->left, f->right, f->top, f->bottom);
         if (!focus_ || !focus_->EffectivelyEnabled() || !focus_->EffectivelyVisible()) {
             focus_ = nullptr;
             for (Control* c : TabOrder())
@@ -1082,6 +1118,9 @@ void Form::Show(ShowMode mode, Form* owner) {
             }
             --RT().holdTimers;
             detail::ScheduleTimers();  // a tick held back meanwhile comes at the next pump
+            if (outerSize_ && widget_)
+                if (auto f = detail::x11::FrameExtents(widget_, false))
+                    FitIntoFrame(f->left, f->right, f->top, f->bottom);
             if (widget_) widget_->repaint();
             detail::x11::Flush();
         }
@@ -1130,8 +1169,8 @@ void Form::Move(int left, int top, int width, int height) {
     EnsureLoaded();
     left_ = left;
     top_ = top;
-    width = std::max(0, width);
-    height = std::max(0, height);
+    width = std::max(0, width - frameWidth_);
+    height = std::max(0, height - frameHeight_);
     const bool resized = width != width_ || height != height_;
     width_ = width;
     height_ = height;
@@ -1198,7 +1237,10 @@ void Form::SetTopMost(bool on) {
     // Changing a QWidget's flags re-creates (unmaps) its window; the QWindow's flags change
     // only the window manager's state of the mapped window.
     widget_->overrideWindowFlags(flags);
-    if (QWindow* w = widget_->windowHandle()) w->setFlags(flags);
+    if (QWindow* w = widget_->windowHandle()) {
+        w->setFlags(flags);
+        ApplyFrameHints();  // the new flags rewrote them
+    }
     detail::x11::Flush();
 }
 

@@ -110,7 +110,10 @@ struct FormDef {
     std::string caption;
     BorderStyle border = BorderStyle::Sizable;
     bool showInTaskbar = true;
-    int left = 0, top = 0, width = 0, height = 0;  // client area
+    int left = 0, top = 0, width = 0, height = 0;  // client area (the whole window with outerSize)
+    // Width and height are the window's outer size, title bar and borders included, as the
+    // window manager draws them; the client area is what remains inside.
+    bool outerSize = false;
     std::string picture;                           // background, drawn at the top left
     Color backColor{0xc0, 0xc0, 0xc0};
     bool autoRedraw = false;
@@ -464,12 +467,14 @@ public:
 
     int Left() const { return left_; }
     int Top() const { return top_; }
-    int Width() const { return width_; }    // client area
-    int Height() const { return height_; }
-    void SetLeft(int v) { Move(v, top_, width_, height_); }
-    void SetTop(int v) { Move(left_, v, width_, height_); }
-    void SetWidth(int v) { Move(left_, top_, v, height_); }
-    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    // The client area; for a form with an outer size, the whole window with its frame. Left
+    // and Top are always the window's, frame included.
+    int Width() const { return width_ + frameWidth_; }
+    int Height() const { return height_ + frameHeight_; }
+    void SetLeft(int v) { Move(v, top_, Width(), Height()); }
+    void SetTop(int v) { Move(left_, v, Width(), Height()); }
+    void SetWidth(int v) { Move(left_, top_, v, Height()); }
+    void SetHeight(int v) { Move(left_, top_, Width(), v); }
     void Move(int left, int top, int width, int height);
 
     // Background picture and the persistent image, as for a picture box.
@@ -586,6 +591,8 @@ private:
     void DestroyWindow();
     void ResetCanvas();
     void ApplyWindowFlags();
+    void ApplyFrameHints();
+    void FitIntoFrame(int left, int right, int top, int bottom);
 
     const FormDef& def_;
     std::vector<Control*> members_;           // single controls declared as members
@@ -595,6 +602,10 @@ private:
     BorderStyle border_ = BorderStyle::Sizable;
     bool showInTaskbar_ = true;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    // With an outer size: the frame's share of it (left and right, top and bottom), as the
+    // window manager reports it; zero until it has.
+    bool outerSize_ = false;
+    int frameWidth_ = 0, frameHeight_ = 0;
     Picture picture_, canvas_;
     Color backColor_{0xc0, 0xc0, 0xc0};
     bool autoRedraw_ = false, keyPreview_ = false;

@@ -380,9 +380,12 @@ bool Harness::ExecuteStep(Step& s) {
     switch (s.kind) {
         case Step::Do: s.action(); break;
         case Step::Down:
+            // The button is down for whatever the press runs, even when nothing takes it.
+            buttonsDown_ |= s.button;
             if (takes()) s.form->DispatchMouseDown(s.control, mouse(s.button));
             break;
         case Step::Up: {
+            buttonsDown_ &= ~s.button;
             Form* pressed = nullptr;
             for (Form* f : RT().loadedForms)
                 if (f->HasPress()) pressed = f;
@@ -410,6 +413,7 @@ bool Harness::ExecuteStep(Step& s) {
             }
             break;
         case Step::PressAt: {
+            buttonsDown_ |= s.button;
             if (!takes()) break;
             const auto& r = s.form->GetRegion();
             if (s.x < 0 || s.y < 0 || s.x >= s.form->Width() || s.y >= s.form->Height() ||
@@ -615,6 +619,7 @@ void Harness::RunDrag(Form& f) {
         if (step->kind == Step::DragBy) {
             f.Move(f.Left() + step->x, f.Top() + step->y, f.Width(), f.Height());
         } else if (step->kind == Step::ReleaseDrag || step->kind == Step::Up) {
+            buttonsDown_ &= ~(step->kind == Step::Up ? step->button : int(kLeftButton));
             return;
         } else if (step->kind == Step::Advance || step->kind == Step::Do) {
             ExecuteStep(*step);

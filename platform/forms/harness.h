@@ -102,6 +102,9 @@ public:
     // script did not have next (see Problem()).
     Result Run();
     bool HasEnded() const { return ended_; }
+    // The mouse buttons held down now (kLeftButton | ...): from a scripted press to its release
+    // (a click is pressed and released in one step).
+    int ButtonsDown() const { return buttonsDown_; }
     const std::string& Problem() const { return problem_; }
 
     // ---- Read-back.
@@ -165,6 +168,7 @@ private:
     std::deque<std::unique_ptr<Step>> steps_;
     std::optional<std::int64_t> pendingAt_;
     bool ended_ = false;
+    int buttonsDown_ = 0;
     std::string problem_;
     std::vector<MsgBoxRecord> msgBoxes_;
     std::vector<PopupRecord> popups_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,15 @@ namespace x11 {
 bool Available();
 void Flush();
 void PrepareState(QWidget* w, bool skipTaskbar);  // before mapping
+// Motif hints of a fixed frame: title, border and window menu; moving and closing only (no
+// resizing, minimising or maximising). Qt writes its own at every change of the window's flags.
+void SetFixedFrameHints(QWidget* w);
+// The frame the window manager draws around the window (_NET_FRAME_EXTENTS). ask: before the
+// window is mapped, ask the window manager for it first and wait a little for the answer.
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+std::optional<Extents> FrameExtents(QWidget* w, bool ask);
 bool QueryPointer(int& x, int& y, bool& leftDown);
 }  // namespace x11
 

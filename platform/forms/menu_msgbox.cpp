@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -168,6 +169,13 @@ MsgBoxResult MsgBox(std::string_view prompt, int style, std::optional<std::strin
         return rt.harness->TakeMsgBoxAnswer(prompt, caption, style);
     }
     QMessageBox box;
+    // The box belongs to the program's window in front: the open modal form, else the active
+    // one; window managers keep it above that window.
+    Form* owner = !rt.modalStack.empty() ? rt.modalStack.back() : rt.activeForm;
+    if (owner && owner->Visible() && owner->Widget() && owner->Widget()->windowHandle()) {
+        box.winId();
+        if (QWindow* w = box.windowHandle()) w->setTransientParent(owner->Widget()->windowHandle());
+    }
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromUtf8(prompt.data(), qsizetype(prompt.size())));
     switch (style & 0x70) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "platform/forms/internal.h"
@@ -65,6 +66,70 @@ void PrepareState(QWidget* w, bool skipTaskbar) {
         if (std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, state, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()),
                         atoms.data());
+}
+
+void SetFixedFrameHints(QWidget* w) {
+    auto* c = Connection();
+    if (!c) return;
+    // The Motif hints: flags, functions, decorations, input mode, status.
+    enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : std::uint32_t { kFuncMove = 4, kFuncClose = 32 };
+    enum : std::uint32_t { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16 };
+    const std::uint32_t hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose,
+                                    kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w->winId()), motif, motif, 32, 5, hints);
+}
+
+std::optional<Extents> FrameExtents(QWidget* w, bool ask) {
+    auto* c = Connection();
+    if (!c) return std::nullopt;
+    const xcb_window_t win = xcb_window_t(w->winId());
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    auto read = [&]() -> std::optional<Extents> {
+        auto cookie = xcb_get_property(c, 0, win, extents, XCB_ATOM_CARDINAL, 0, 4);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+        if (!reply) return std::nullopt;
+        std::optional<Extents> e;
+        if (reply->format == 32 && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 16) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            e = Extents{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+        }
+        std::free(reply);
+        return e;
+    };
+    if (auto e = read()) return e;
+    if (!ask) return std::nullopt;
+    // Only a window manager that says it answers is asked (EWMH _NET_REQUEST_FRAME_EXTENTS).
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    bool supported = false;
+    {
+        auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+            if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+                const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+                const int n = xcb_get_property_value_length(reply) / 4;
+                supported = std::find(atoms, atoms + n, request) != atoms + n;
+            }
+            std::free(reply);
+        }
+    }
+    if (!supported) return std::nullopt;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = win;
+    event.type = request;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    // The answer is a property on our window; wait for it a little (the window manager answers
+    // within a few milliseconds).
+    for (int i = 0; i < 100; ++i) {
+        if (auto e = read()) return e;
+        usleep(2000);
+    }
+    return std::nullopt;
 }
 
 bool QueryPointer(int& x, int& y, bool& leftDown) {

@@ -22,9 +22,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/desktop/desktop.h"
 #include "platform/forms/application.h"
 #include "platform/store/settings.h"
 
@@ -178,12 +180,21 @@ void GrabWhenShown(QWidget* w, QWidget* grabber) {
     grabber->grabKeyboard();
 }
 
-void Message(const std::string& text, QWidget* parent) {
+// A dialog without a parent widget belongs to a window of another program: the window manager
+// keeps it above that window (WM_TRANSIENT_FOR); it is not put inside it.
+void BelongTo(QWidget& dialog, QWindow* owner) {
+    if (!owner) return;
+    dialog.winId();
+    if (QWindow* w = dialog.windowHandle()) w->setTransientParent(owner);
+}
+
+void Message(const std::string& text, QWidget* parent, QWindow* owner = nullptr) {
     S().messages.push_back(text);
     if (Live()) {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8("スクリーン セーバー"),
                         QString::fromStdString(text), QMessageBox::Ok, parent);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        BelongTo(box, owner);
         GrabWhenShown(&box, &box);
         box.exec();
         box.releaseKeyboard();
@@ -218,9 +229,10 @@ std::optional<std::string> LivePasswordDialog(QWidget* parent) {
     return edit->text().toStdString();
 }
 
-std::optional<PasswordChange> LiveChangeDialog(bool hasOld) {
+std::optional<PasswordChange> LiveChangeDialog(bool hasOld, QWindow* owner) {
     QDialog d;
     d.setWindowTitle(QString::fromUtf8("パスワードの変更"));
+    BelongTo(d, owner);
     auto* lay = new QVBoxLayout(&d);
     lay->addWidget(new QLabel(QString::fromUtf8("スクリーン セーバーのパスワードを変更します。")));
     auto* form = new QFormLayout();
@@ -431,28 +443,32 @@ int VerifyScreenSavePwd(Form* owner) {
 
 bool PwdChangePasswordA(std::string_view provider, WindowHandle owner) {
     (void)provider;
-    (void)owner;
     auto& s = S();
     const bool hasOld = PasswordSet();
+    // The window that asked: its dialogs stay above it. A handle that is no window leaves them
+    // free-standing.
+    std::unique_ptr<QWindow> asker;
+    if (Live() && desktop::IsWindow(owner)) asker.reset(QWindow::fromWinId(WId(owner)));
     std::optional<PasswordChange> c;
     if (s.changePrompt)
         c = s.changePrompt();
     else if (Live())
-        c = LiveChangeDialog(hasOld);
+        c = LiveChangeDialog(hasOld, asker.get());
     if (!c) return false;
     if (hasOld && !CheckPassword(c->oldPassword)) {
-        Message("古いパスワードが違います。", nullptr);
+        Message("古いパスワードが違います。", nullptr, asker.get());
         return false;
     }
     if (c->newPassword != c->confirm) {
-        Message("新しいパスワードと確認のパスワードが一致しません。", nullptr);
+        Message("新しいパスワードと確認のパスワードが一致しません。", nullptr, asker.get());
         return false;
     }
     if (!SetPassword(c->newPassword)) {
-        Message("パスワードを変更できませんでした。", nullptr);
+        Message("パスワードを変更できませんでした。", nullptr, asker.get());
         return false;
     }
-    Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", nullptr);
+    Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", nullptr,
+            asker.get());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/sound/mci_cdaudio.h"
 #include "platform/sound/mci_waveaudio.h"
 
 namespace platform {
@@ -27,7 +28,10 @@ struct Interpreter {
     std::map<std::string, std::unique_ptr<MciDevice>> devices;  // by lower-case alias
     std::function<void(const MciTraceEntry&)> trace;
 
-    Interpreter() { drivers.emplace("waveaudio", MakeWaveAudioDriver()); }
+    Interpreter() {
+        drivers.emplace("waveaudio", MakeWaveAudioDriver());
+        drivers.emplace("cdaudio", MakeCdAudioDriver());
+    }
 };
 
 Interpreter& State() {

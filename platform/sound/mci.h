@@ -3,8 +3,8 @@
 //   open "<path>" type waveaudio alias wavefiles
 //   play wavefiles / status wavefiles mode / stop wavefiles / close wavefiles
 // sent as text, answered with an error code (0 = success) and a reply text copied into the
-// caller's buffer. Device types are drivers registered by name (waveaudio is built in; cdaudio
-// registers itself the same way); open devices are found by their alias.
+// caller's buffer. Device types are drivers registered by name (waveaudio and cdaudio are built
+// in, see mci_cdaudio.cpp for the CD device's commands); open devices are found by their alias.
 //
 // Grammar: words separated by blanks; a word may be quoted with double quotes and must then
 // stand alone (a quote inside a word, or a closing quote followed by anything but a blank, is

@@ -5,6 +5,11 @@
 // stream. The sound counts as playing until the server reports the drain complete (or the
 // stream fails, or it is stopped). A drained stream is corked and kept for the next sound of
 // the same format.
+//
+// A streamed sound has a feeder thread of its own: it waits until the server asks for data,
+// reads that much from the source outside the main loop's lock (a CD drive may take its time)
+// and writes it. What is buffered is the server's target length, kStreamBufferMs, plus at most
+// one read. Its position is the server's playback time of the stream.
 
 #include <pulse/pulseaudio.h>
 
@@ -33,6 +38,8 @@ public:
     void WaitUntilEnd(SoundId id) override;
     bool HasReachedOutput(SoundId id) const override;
     std::string_view Kind() const override { return "pulse"; }
+    SoundId StartStream(SharedSource source, std::string_view channel, std::string_view name) override;
+    std::int64_t PlayedFrames(SoundId id) const override;
 
 private:
     struct Stream {
@@ -46,6 +53,14 @@ private:
         std::atomic<bool> reached{false};  // the first samples were written to the server
         // A server that stops answering must not keep a sound "playing" for ever.
         std::chrono::steady_clock::time_point giveUpAt;
+        // A streamed sound.
+        SharedSource source;
+        int bytesPerFrame = 0;
+        int rate = 0;
+        std::thread feeder;
+        bool stopFeeding = false;           // main loop lock
+        std::atomic<std::int64_t> framesWritten{0};
+        std::atomic<bool> drained{false};   // played out to its end
     };
 
     PulseSink() = default;
@@ -53,6 +68,9 @@ private:
     static void OnStreamState(pa_stream* s, void* userdata);
     static void OnWrite(pa_stream* s, std::size_t nbytes, void* userdata);
     static void OnDrained(pa_stream* s, int success, void* userdata);
+    static void OnStreamWanted(pa_stream* s, std::size_t nbytes, void* userdata);
+    void Feed(Stream& st);              // the feeder thread of a streamed sound
+    pa_stream* NewStream(Stream& st, const pa_sample_spec& spec, std::string_view name, int bufferMs);
     void Finish(Stream& st);            // main loop lock held
     void Release(Stream& st);           // main loop lock held: detach and free the pa objects
     void ReapEnded();                   // main loop lock held
@@ -122,6 +140,13 @@ std::unique_ptr<PulseSink> PulseSink::Connect(std::chrono::milliseconds timeout)
 
 PulseSink::~PulseSink() {
     if (loop_) {
+        std::vector<SoundId> feeding;
+        {
+            std::lock_guard lock(mapMutex_);
+            for (auto& [id, st] : streams_)
+                if (st->feeder.joinable()) feeding.push_back(id);
+        }
+        for (SoundId id : feeding) Stop(id);
         pa_threaded_mainloop_lock(loop_);
         {
             std::lock_guard lock(mapMutex_);
@@ -170,7 +195,7 @@ void PulseSink::Release(Stream& st) {
 void PulseSink::ReapEnded() {
     std::lock_guard lock(mapMutex_);
     for (auto it = streams_.begin(); it != streams_.end();) {
-        if (!it->second->playing) {
+        if (!it->second->playing && !it->second->source) {
             Release(*it->second);
             it = streams_.erase(it);
         } else {
@@ -183,6 +208,12 @@ void PulseSink::OnStreamState(pa_stream* s, void* userdata) {
     auto* st = static_cast<Stream*>(userdata);
     const pa_stream_state_t state = pa_stream_get_state(s);
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) st->owner->Finish(*st);
+    if (st->source) pa_threaded_mainloop_signal(st->owner->loop_, 0);  // wake the feeder
+}
+
+void PulseSink::OnStreamWanted(pa_stream*, std::size_t, void* userdata) {
+    auto* st = static_cast<Stream*>(userdata);
+    pa_threaded_mainloop_signal(st->owner->loop_, 0);
 }
 
 void PulseSink::OnDrained(pa_stream*, int, void* userdata) {
@@ -191,6 +222,7 @@ void PulseSink::OnDrained(pa_stream*, int, void* userdata) {
         pa_operation_unref(st->drain);
         st->drain = nullptr;
     }
+    st->drained = true;
     st->owner->Park(*st);
     st->owner->Finish(*st);
 }
@@ -203,9 +235,10 @@ void PulseSink::Park(Stream& st) {
     pa_stream_set_write_callback(s, nullptr, nullptr);
     // A drained stream that plays on underruns. Corked, it is silent; 8-bit streams leave at
     // once all the same, since PipeWire's PulseAudio server fills an underrun of 8-bit sound
-    // with zero bytes, which are full-scale negative, not silence.
-    if (pa_stream_get_state(s) == PA_STREAM_READY && pa_stream_get_sample_spec(s)->format != PA_SAMPLE_U8 &&
-        parked_.size() < kMaxParked) {
+    // with zero bytes, which are full-scale negative, not silence. Streamed sounds (their
+    // buffer and timing differ) leave too.
+    if (!st.source && pa_stream_get_state(s) == PA_STREAM_READY &&
+        pa_stream_get_sample_spec(s)->format != PA_SAMPLE_U8 && parked_.size() < kMaxParked) {
         if (pa_operation* op = pa_stream_cork(s, 1, nullptr, nullptr)) {
             pa_operation_unref(op);
             parked_.push_back(s);
@@ -254,6 +287,28 @@ void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
     }
 }
 
+pa_stream* PulseSink::NewStream(Stream& st, const pa_sample_spec& spec, std::string_view name,
+                                int bufferMs) {
+    const std::string title(name);
+    st.stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &spec, nullptr);
+    if (!st.stream) return nullptr;
+    pa_stream_set_state_callback(st.stream, &PulseSink::OnStreamState, &st);
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &spec));
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(-1);
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+    if (st.source)
+        flags = pa_stream_flags_t(flags | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(st.stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        Release(st);
+        return nullptr;
+    }
+    return st.stream;
+}
+
 SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view name) {
     if (!sound || sound->samples.empty()) return 0;
     const WavFormat& f = sound->format;
@@ -294,26 +349,12 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
         pa_threaded_mainloop_unlock(loop_);
         return id;
     }
-    st->stream = pa_stream_new(context_, title.c_str(), &sampleFormat, nullptr);
-    if (!st->stream) {
-        pa_threaded_mainloop_unlock(loop_);
-        return 0;
-    }
-    pa_stream_set_state_callback(st->stream, &PulseSink::OnStreamState, st.get());
-    pa_stream_set_write_callback(st->stream, &PulseSink::OnWrite, st.get());
     // About 100 ms of buffer on the server: short enough that a stop is heard at once.
-    pa_buffer_attr attr;
-    attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(100 * 1000, &sampleFormat));
-    attr.prebuf = std::uint32_t(-1);
-    attr.minreq = std::uint32_t(-1);
-    attr.fragsize = std::uint32_t(-1);
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(st->stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        Release(*st);
+    if (!NewStream(*st, sampleFormat, title, 100)) {
         pa_threaded_mainloop_unlock(loop_);
         return 0;
     }
+    pa_stream_set_write_callback(st->stream, &PulseSink::OnWrite, st.get());
     const SoundId id = st->id;
     {
         std::lock_guard lock(mapMutex_);
@@ -326,6 +367,20 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
 void PulseSink::Stop(SoundId id) {
     if (id & kFallback) return fallback_.Stop(id & ~kFallback);
     pa_threaded_mainloop_lock(loop_);
+    Stream* feeding = nullptr;
+    {
+        std::lock_guard lock(mapMutex_);
+        if (auto it = streams_.find(id); it != streams_.end() && it->second->feeder.joinable())
+            feeding = it->second.get();
+    }
+    if (feeding) {
+        // The feeder may be reading from its source: let it see the stop, then wait for it.
+        feeding->stopFeeding = true;
+        pa_threaded_mainloop_signal(loop_, 0);
+        pa_threaded_mainloop_unlock(loop_);
+        feeding->feeder.join();
+        pa_threaded_mainloop_lock(loop_);
+    }
     std::lock_guard lock(mapMutex_);
     if (auto it = streams_.find(id); it != streams_.end()) {
         Release(*it->second);
@@ -365,6 +420,116 @@ void PulseSink::WaitUntilEnd(SoundId id) {
     // and Stop, which come from this same (UI) thread.
     std::unique_lock lock(endMutex_);
     ended_.wait_until(lock, giveUpAt, [&] { return !st->playing; });
+}
+
+SoundId PulseSink::StartStream(SharedSource source, std::string_view, std::string_view name) {
+    if (!source) return 0;
+    const WavFormat f = source->Format();
+    pa_sample_spec spec{};
+    spec.format = f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    spec.rate = std::uint32_t(f.sampleRate);
+    spec.channels = std::uint8_t(f.channels);
+    if (!pa_sample_spec_valid(&spec) || f.BytesPerFrame() <= 0) return 0;
+
+    pa_threaded_mainloop_lock(loop_);
+    ReapEnded();
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
+        pa_threaded_mainloop_unlock(loop_);
+        const SoundId id = fallback_.StartStream(std::move(source), "", name);
+        return id == 0 ? 0 : id | kFallback;
+    }
+    auto st = std::make_unique<Stream>();
+    st->owner = this;
+    st->id = next_++;
+    st->source = std::move(source);
+    st->bytesPerFrame = f.BytesPerFrame();
+    st->rate = f.sampleRate;
+    if (!NewStream(*st, spec, name, kStreamBufferMs)) {
+        pa_threaded_mainloop_unlock(loop_);
+        return 0;
+    }
+    pa_stream_set_write_callback(st->stream, &PulseSink::OnStreamWanted, st.get());
+    st->giveUpAt = std::chrono::steady_clock::time_point::max();
+    Stream& ref = *st;
+    const SoundId id = st->id;
+    {
+        std::lock_guard lock(mapMutex_);
+        streams_.emplace(id, std::move(st));
+    }
+    ref.feeder = std::thread([this, &ref] { Feed(ref); });
+    pa_threaded_mainloop_unlock(loop_);
+    return id;
+}
+
+void PulseSink::Feed(Stream& st) {
+    // One read is at most a quarter of the buffer, so the server never waits for a long read.
+    const std::size_t chunk = std::size_t(st.rate / 1000 * kStreamBufferMs / 4) * std::size_t(st.bytesPerFrame);
+    std::vector<std::uint8_t> buffer(chunk);
+    pa_threaded_mainloop_lock(loop_);
+    for (;;) {
+        if (st.stopFeeding || !st.playing || !st.stream) break;
+        const pa_stream_state_t state = pa_stream_get_state(st.stream);
+        if (state == PA_STREAM_CREATING) {
+            pa_threaded_mainloop_wait(loop_);
+            continue;
+        }
+        if (state != PA_STREAM_READY) {
+            Finish(st);
+            break;
+        }
+        const std::size_t writable = pa_stream_writable_size(st.stream);
+        if (writable == std::size_t(-1)) {
+            Finish(st);
+            break;
+        }
+        if (writable < std::size_t(st.bytesPerFrame)) {
+            pa_threaded_mainloop_wait(loop_);
+            continue;
+        }
+        std::size_t want = std::min(writable, chunk);
+        want -= want % std::size_t(st.bytesPerFrame);
+        pa_threaded_mainloop_unlock(loop_);
+        std::size_t got = st.source->Read(std::span<std::uint8_t>(buffer.data(), want));
+        got -= got % std::size_t(st.bytesPerFrame);
+        pa_threaded_mainloop_lock(loop_);
+        if (st.stopFeeding || !st.stream) break;
+        if (got == 0) {
+            // The end: play out what the server holds.
+            st.drain = pa_stream_drain(st.stream, &PulseSink::OnDrained, &st);
+            if (!st.drain) Finish(st);
+            break;
+        }
+        if (pa_stream_write(st.stream, buffer.data(), got, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            Finish(st);
+            break;
+        }
+        st.framesWritten += std::int64_t(got) / st.bytesPerFrame;
+        st.reached = true;
+    }
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+std::int64_t PulseSink::PlayedFrames(SoundId id) const {
+    if (id & kFallback) return fallback_.PlayedFrames(id & ~kFallback);
+    pa_threaded_mainloop_lock(loop_);
+    std::int64_t frames = -1;
+    {
+        std::lock_guard lock(mapMutex_);
+        if (auto it = streams_.find(id); it != streams_.end() && it->second->source) {
+            Stream& st = *it->second;
+            const std::int64_t written = st.framesWritten;
+            pa_usec_t usec = 0;
+            if (st.drained) {
+                frames = written;
+            } else if (st.stream && pa_stream_get_time(st.stream, &usec) == 0) {
+                frames = std::min<std::int64_t>(written, std::int64_t(usec * pa_usec_t(st.rate) / 1000000));
+            } else {
+                frames = 0;
+            }
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return frames;
 }
 
 }  // namespace

@@ -12,7 +12,65 @@ std::int64_t NowMs() { return CurrentClock().MonotonicMs(); }
 }  // namespace
 
 bool NullSink::IsPlayingLocked(const Entry& e) const {
-    return !e.stoppedMs && NowMs() < e.endMs;
+    if (e.stoppedMs) return false;
+    PumpLocked(const_cast<Entry&>(e));
+    return NowMs() < e.endMs;
+}
+
+void NullSink::PumpLocked(Entry& e) const {
+    if (!e.source || e.sourceEnded || e.stoppedMs) return;
+    const int bpf = e.format.BytesPerFrame();
+    const std::int64_t rate = e.format.sampleRate;
+    // A millisecond ahead of what is due, so the end is seen when it comes, not a read later.
+    const std::int64_t target = (NowMs() - e.startMs) * rate / 1000 + rate / 1000 + 1;
+    static thread_local std::vector<std::uint8_t> scratch(64 * 1024);
+    while (e.framesRead < target) {
+        const std::size_t want =
+            std::size_t(std::min<std::int64_t>(target - e.framesRead, std::int64_t(scratch.size()) / bpf)) * bpf;
+        std::size_t got = e.source->Read(std::span<std::uint8_t>(scratch.data(), want));
+        got -= got % std::size_t(bpf);
+        if (got == 0) {
+            e.sourceEnded = true;
+            e.endMs = e.startMs + (e.framesRead * 1000 + rate - 1) / rate;
+            e.source.reset();
+            return;
+        }
+        if (tap_) tap_(e.id, std::span<const std::uint8_t>(scratch.data(), got));
+        e.framesRead += std::int64_t(got) / bpf;
+    }
+}
+
+void NullSink::PumpAllLocked() const {
+    for (Entry& e : entries_) PumpLocked(e);
+}
+
+SoundId NullSink::StartStream(SharedSource source, std::string_view channel, std::string_view name) {
+    if (!source) return 0;
+    const WavFormat f = source->Format();
+    if (f.BytesPerFrame() <= 0 || f.sampleRate < kMinWavRate || f.sampleRate > kMaxWavRate) return 0;
+    std::lock_guard lock(mutex_);
+    if (!keepEnded_) {
+        std::erase_if(entries_, [&](const Entry& e) { return !IsPlayingLocked(e); });
+    }
+    Entry e;
+    e.id = next_++;
+    e.channel = std::string(channel);
+    e.name = std::string(name);
+    e.startMs = NowMs();
+    e.endMs = kOpenEnd;
+    e.format = f;
+    e.source = std::move(source);
+    entries_.push_back(std::move(e));
+    return entries_.back().id;
+}
+
+std::int64_t NullSink::PlayedFrames(SoundId id) const {
+    std::lock_guard lock(mutex_);
+    const Entry* e = Find(id);
+    if (!e || e->stoppedMs || e->sound) return -1;
+    PumpLocked(const_cast<Entry&>(*e));
+    const std::int64_t due = (NowMs() - e->startMs) * e->format.sampleRate / 1000;
+    return std::min(due, e->framesRead);
 }
 
 NullSink::Entry* NullSink::Find(SoundId id) {
@@ -42,7 +100,10 @@ SoundId NullSink::Start(SharedSound sound, std::string_view channel, std::string
 
 void NullSink::Stop(SoundId id) {
     std::lock_guard lock(mutex_);
-    if (Entry* e = Find(id); e && IsPlayingLocked(*e)) e->stoppedMs = NowMs();
+    if (Entry* e = Find(id); e && IsPlayingLocked(*e)) {
+        e->stoppedMs = NowMs();
+        e->source.reset();
+    }
 }
 
 void NullSink::SetPollHook(std::function<void()> hook) {
@@ -65,14 +126,17 @@ bool NullSink::IsPlaying(SoundId id) const {
 }
 
 void NullSink::WaitUntilEnd(SoundId id) {
-    std::int64_t remaining = 0;
-    {
-        std::lock_guard lock(mutex_);
-        const Entry* e = Find(id);
-        if (!e || !IsPlayingLocked(*e)) return;
-        remaining = e->endMs - NowMs();
+    for (;;) {
+        std::int64_t remaining = 0;
+        {
+            std::lock_guard lock(mutex_);
+            const Entry* e = Find(id);
+            if (!e || !IsPlayingLocked(*e)) return;
+            // A stream's end is known only once its source runs dry: wait in steps.
+            remaining = e->endMs == kOpenEnd ? 200 : e->endMs - NowMs();
+        }
+        if (remaining > 0) CurrentClock().Sleep(remaining);
     }
-    if (remaining > 0) CurrentClock().Sleep(remaining);
 }
 
 SoundId RecordingSink::Start(SharedSound sound, std::string_view channel, std::string_view name) {
@@ -83,13 +147,29 @@ SoundId RecordingSink::Start(SharedSound sound, std::string_view channel, std::s
     return NullSink::Start(std::move(sound), channel, name);
 }
 
+SoundId RecordingSink::StartStream(SharedSource source, std::string_view channel, std::string_view name) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failing_) return 0;
+    }
+    return NullSink::StartStream(std::move(source), channel, name);
+}
+
+void RecordingSink::SetStreamTap(std::function<void(SoundId, std::span<const std::uint8_t>)> tap) {
+    std::lock_guard lock(mutex_);
+    tap_ = std::move(tap);
+}
+
 std::vector<PlayedSound> RecordingSink::Played() const {
     std::lock_guard lock(mutex_);
+    PumpAllLocked();
     std::vector<PlayedSound> out;
     out.reserve(entries_.size());
     for (const Entry& e : entries_) {
-        out.push_back(PlayedSound{e.id, e.channel, e.name, e.sound->format, e.startMs,
-                                  e.endMs - e.startMs, e.stoppedMs});
+        // A stream still playing has lasted until now so far.
+        const std::int64_t end = e.endMs == kOpenEnd ? NowMs() : e.endMs;
+        out.push_back(PlayedSound{e.id, e.channel, e.name, e.sound ? e.sound->format : e.format,
+                                  e.startMs, end - e.startMs, e.stoppedMs});
     }
     return out;
 }

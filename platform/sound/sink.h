@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,18 @@ namespace platform {
 
 using SoundId = std::uint64_t;  // 0: no sound
 using SharedSound = std::shared_ptr<const WavSound>;
+
+// Sound that is read as it plays (a CD track is hundreds of MB of samples). The sink pulls
+// whole frames from it, on a thread of its own for a live server, keeping at most a fraction
+// of a second ahead of what is heard.
+class PcmSource {
+public:
+    virtual ~PcmSource() = default;
+    virtual WavFormat Format() const = 0;
+    // Fills the start of `out` with whole frames and returns the bytes written; 0 at the end.
+    virtual std::size_t Read(std::span<std::uint8_t> out) = 0;
+};
+using SharedSource = std::shared_ptr<PcmSource>;
 
 class SoundSink {
 public:
@@ -42,13 +55,26 @@ public:
     virtual bool HasReachedOutput(SoundId id) const { return IsPlaying(id); }
     // "pulse", "null" or "recording".
     virtual std::string_view Kind() const = 0;
+
+    // Starts a streamed sound; it plays until its source ends (and the server has played it
+    // out) or it is stopped. 0 when the sink cannot play it. Stop returns only once the sink has
+    // let go of the source.
+    virtual SoundId StartStream(SharedSource, std::string_view, std::string_view) { return 0; }
+    // Frames of a streamed sound that have been heard so far, as the server plays them (after
+    // its end: all of them); -1 for an unknown or stopped sound.
+    virtual std::int64_t PlayedFrames(SoundId) const { return -1; }
 };
 
 // Plays nothing; a sound lasts its length on CurrentClock(). WaitUntilEnd sleeps on that clock,
 // so under a VirtualClock a synchronous sound takes exactly its length of virtual time.
+//
+// A streamed sound is read as the clock moves on: at every query the sink takes from its source
+// the frames due by then, and it ends when the source has no more.
 class NullSink : public SoundSink {
 public:
     SoundId Start(SharedSound sound, std::string_view channel, std::string_view name) override;
+    SoundId StartStream(SharedSource source, std::string_view channel, std::string_view name) override;
+    std::int64_t PlayedFrames(SoundId id) const override;
     void Stop(SoundId id) override;
     bool IsPlaying(SoundId id) const override;
     void WaitUntilEnd(SoundId id) override;
@@ -68,16 +94,26 @@ protected:
         std::int64_t startMs = 0;
         std::int64_t endMs = 0;                  // start + length
         std::optional<std::int64_t> stoppedMs;   // set by Stop while it was still playing
+        // A streamed sound: its source (dropped at its end or stop) and the frames read so far.
+        SharedSource source;
+        WavFormat format;
+        std::int64_t framesRead = 0;
+        bool sourceEnded = false;
     };
+    static constexpr std::int64_t kOpenEnd = std::int64_t(1) << 62;
     bool IsPlayingLocked(const Entry& e) const;
+    // Reads a streamed sound's source up to the frames due now (mutex_ held).
+    void PumpLocked(Entry& e) const;
+    void PumpAllLocked() const;
     Entry* Find(SoundId id);
     const Entry* Find(SoundId id) const;
 
     mutable std::mutex mutex_;
-    std::vector<Entry> entries_;  // ended sounds are dropped by the null sink, kept by the recorder
+    mutable std::vector<Entry> entries_;  // ended sounds are dropped by the null sink, kept by the recorder
     SoundId next_ = 1;
     bool keepEnded_ = false;
     std::function<void()> pollHook_;
+    std::function<void(SoundId, std::span<const std::uint8_t>)> tap_;
 };
 
 // What a RecordingSink saw of one sound. Times are CurrentClock().MonotonicMs().
@@ -109,6 +145,9 @@ public:
 
     // While set, Start refuses every sound (a server gone, a device busy).
     void SetFailing(bool failing);
+    // Sees every block of samples read from a streamed sound, as it is played.
+    void SetStreamTap(std::function<void(SoundId, std::span<const std::uint8_t>)> tap);
+    SoundId StartStream(SharedSource source, std::string_view channel, std::string_view name) override;
 
 private:
     bool failing_ = false;
@@ -124,6 +163,8 @@ void SetSoundSink(SoundSink* sink);
 std::unique_ptr<SoundSink> ConnectPulseSink(std::chrono::milliseconds timeout);
 
 inline constexpr std::chrono::milliseconds kPulseConnectTimeout{300};
+// The server's target buffer of a streamed sound, in milliseconds of sound.
+inline constexpr int kStreamBufferMs = 200;
 
 // Channel names used by the platform.
 inline constexpr std::string_view kSimpleSoundChannel = "sndPlaySound";

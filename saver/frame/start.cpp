@@ -27,6 +27,7 @@ const FormDef kFrmSettingDef{
     .showInTaskbar = false,
     .width = 159,
     .height = 73,
+    .outerSize = true,
     .keyPreview = true,
     .controls =
         {

@@ -92,6 +92,9 @@ TEST_F(BathClockTest, WindowAndHeroinesAtLoad) {
     }
     // The indicator shows its idle picture from the start.
     EXPECT_FALSE(program->clock.imgAlarmTimer[0].GetPicture().IsNull());
+    // The strip runs on unbroken above the time field, with no line along its top edge.
+    const Picture shown = Harness::Snapshot(program->clock);
+    for (int x : {66, 67, 100, 159}) EXPECT_EQ(shown.GetPixel(x, 11), shown.GetPixel(x, 9)) << x;
 }
 
 TEST_F(BathClockTest, OneEnabledHeroineStaysTheOnlyOne) {
@@ -301,6 +304,56 @@ TEST_F(BathClockTest, CountdownEndLeavesTheIdleIndicator) {
     EXPECT_FALSE(f.tmrTimer.Enabled());
     EXPECT_EQ(f.imgAlarmTimer[0].GetPicture(), f.imgAlarmTimer[3].GetPicture());
     EXPECT_FALSE(f.imgAlarmTimer[0].GetPicture().IsNull());
+}
+
+// The settings button clicked while the character window presents the alarm or the countdown:
+// the click waits until the firing handler has finished, so the once-only alarm confirmed in the
+// dialog it opens stays armed and fires at its time.
+TEST_F(BathClockTest, AlarmSetDuringThePresentationStaysArmed) {
+    for (const bool countdown : {false, true}) {
+        SCOPED_TRACE(countdown ? "countdown" : "alarm");
+        h.Clock().SetNow(At(9, 0, 0, 500));
+        Write("Setting", "Event", "9");
+        Write("Alerm", "AMPM", "True");
+        Write("Alerm", "Hour", "09");
+        Write("Alerm", "Minute", "01");
+        Write("Alerm", "Enabled", countdown ? "0" : "1");
+        Voice(191, 600);
+        Voice(201, 600);
+        program.reset();
+        Start();
+        frmClock& f = program->clock;
+        clocks::frmSetting& d = program->setting;
+        if (countdown) {
+            // Its window opens ten seconds before the end, at 9:01:00 (its voice is missing).
+            h.Do([&] {
+                clocks::CharacterWindowMode = 1;
+                clocks::TimerDeadline = clocks::DeadlineAfter(69500);
+                f.tmrTimer.SetEnabled(true);
+            });
+        }
+        // The window presents from 9:01:00 to about 9:01:03.6; the click comes at 9:01:02.
+        const std::int64_t origin = h.Clock().MonotonicMs() - WallMs(h.Clock().Now());
+        h.Advance(WallMs(At(9, 1, 0, 500)) - WallMs(h.Clock().Now()));
+        h.At(origin + WallMs(At(9, 1, 2))).Click(f.imgAlarmTimer, 0);
+        h.Do([&] { d.chkAlerm.SetValue(1); });  // ticked, whatever the file said at the opening
+        h.Click(d.OptAP).Click(d.optEve, 0);
+        h.Do([&] { d.txtHour.TextFromUser("10", 2); });
+        h.Do([&] { d.TxtMinute.TextFromUser("00", 2); });
+        h.Click(d.cmdOK);
+        ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+        ASSERT_EQ(Names(), (std::vector<std::string>{countdown ? "0201.wav" : "0191.wav"}));
+        EXPECT_FALSE(d.IsLoaded());
+        EXPECT_EQ(clocks::AlarmArmed, "1");
+        EXPECT_EQ(Read("Alerm", "Enabled"), "1");
+        EXPECT_EQ(Read("Alerm", "Hour"), "10");
+        EXPECT_TRUE(f.tmrAlerm.Enabled());
+        EXPECT_EQ(f.imgAlarmTimer[0].GetPicture(), f.imgAlarmTimer[2].GetPicture());
+        AdvanceTo(At(10, 0, 1));
+        EXPECT_EQ(Names().size(), 2u);
+        EXPECT_EQ(Read("Alerm", "Enabled"), "0");
+        sink.Clear();
+    }
 }
 
 // ---- Stage

@@ -441,6 +441,50 @@ TEST_F(AlarmTest, EveryDayFiresOncePerDayAndStaysArmed) {
     EXPECT_EQ(AlarmVoices(0), 3);
 }
 
+// The settings button clicked while the character window presents the alarm: the click waits
+// until the alarm's handler has finished, so the alarm confirmed in the dialog it opens is the one
+// that stays armed, and an every-day alarm set that way fires again the same day.
+TEST_F(AlarmTest, AlarmSetDuringThePresentationStaysArmed) {
+    struct Case { const char* name; bool everyDay; const char* hour; const char* minute; LocalDateTime fires; };
+    const Case cases[] = {
+        {"once only", false, "08", "00", At(20, 0, 0)},
+        {"every day", true, "07", "07", At(19, 7, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Clock().SetNow(At(19, 4, 58));
+        ArmInFile(false);
+        Voice(193, 600);
+        Start();
+        AlarmHeroine = 2;
+        frmSetting& d = SettingDialog();
+        // The alarm fires at 19:05:00; its voice and pause last until about 19:05:03.8.
+        const std::int64_t origin = h.Clock().MonotonicMs() - WallMs(h.Clock().Now());
+        h.Advance(WallMs(At(19, 5, 0, 500)) - WallMs(h.Clock().Now()));
+        h.At(origin + WallMs(At(19, 5, 2))).MouseDown(ClockWindow().imgTimerAlarmButton, 0);
+        h.At(origin + WallMs(At(19, 5, 2, 100))).MouseUp();
+        h.Do([&] { d.chkAlerm.SetValue(1); });  // ticked, whatever the file said at the opening
+        h.Click(d.OptPM).Click(d.optEve, c.everyDay ? 1 : 0);
+        h.Do([&] { d.txtHour.TextFromUser(c.hour, 2); });
+        h.Do([&] { d.TxtMinute.TextFromUser(c.minute, 2); });
+        h.ChooseItem(d.Combo1, 2).Click(d.cmdOK);
+        ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+        ASSERT_EQ(AlarmVoices(2), 1);
+        EXPECT_FALSE(d.IsLoaded());
+        EXPECT_EQ(AlarmArmed, "1");
+        EXPECT_EQ(Read("Alerm", "Enabled"), "1");
+        EXPECT_EQ(Read("Alerm", "Hour"), c.hour);
+        EXPECT_TRUE(AlarmLastDay.empty());
+        EXPECT_TRUE(ClockWindow().tmrAlerm.Enabled());
+        EXPECT_EQ(ClockWindow().imgAlarmTimer[0].GetPicture(), ClockWindow().imgAlarmTimer[2].GetPicture());
+        AdvanceTo(c.fires);
+        AdvanceTo({2026, 12, 14, c.fires.hour, c.fires.minute, 1, 0, 2});
+        EXPECT_EQ(AlarmVoices(2), 2);
+        EXPECT_EQ(Read("Alerm", "Enabled"), c.everyDay ? "1" : "0");
+        sink.Clear();
+    }
+}
+
 // ---- Countdown
 
 class CountdownTest : public StageTest {

@@ -17,8 +17,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/msgbox.h"
 #include "platform/time/clock.h"
 #include "live_support.h"
 #include "sample_form.h"
@@ -210,6 +213,96 @@ TEST_F(DesktopTest, AlwaysOnTopTogglesWithoutUnmapping) {
     if (WithWindowManager()) {
         EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
     }
+}
+
+// The numbers of a property as xprop prints them ("NAME(TYPE) = 1, 2, 20, 1", a window as
+// "NAME(WINDOW): window id # 0x400033").
+std::vector<long> Numbers(const std::string& xprop) {
+    std::vector<long> out;
+    const auto eq = xprop.find_first_of("=#");
+    if (eq == std::string::npos) return out;
+    for (const char* p = xprop.c_str() + eq + 1; *p;) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 0);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        out.push_back(v);
+        p = end;
+    }
+    return out;
+}
+
+// A fixed dialog border: a dialog window of fixed size, transient for the form that showed it,
+// offering moving and closing only; a message box belongs to the form in front.
+TEST_F(DesktopTest, AFixedDialogOffersOnlyMovingAndClosing) {
+    ShowSample();
+    sample::frmPlain dialog;
+    dialog.Show(ShowMode::Modeless, &form);
+    PumpFor(300ms);
+    const WindowHandle id = dialog.Hwnd();
+    const std::string type = Xprop(id, "_NET_WM_WINDOW_TYPE");
+    EXPECT_NE(type.find("= _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << type;
+    EXPECT_EQ(Numbers(Xprop(id, "WM_TRANSIENT_FOR")), std::vector<long>{long(form.Hwnd())});
+    const std::string hints = Xprop(id, "WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 300 by 300"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: 300 by 300"), std::string::npos) << hints;
+    // Motif: functions move and close, decorations border, title and window menu.
+    const auto motif = Numbers(Xprop(id, "_MOTIF_WM_HINTS"));
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[1], 4 | 32);
+    EXPECT_EQ(motif[2], 2 | 8 | 16);
+    if (WithWindowManager()) {
+        const std::string actions = Xprop(id, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
+        EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
+        EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+    }
+    // The hints stay through a change of band, which makes Qt write its own again.
+    dialog.SetTopMost(true);
+    PumpFor(200ms);
+    EXPECT_EQ(Numbers(Xprop(id, "_MOTIF_WM_HINTS")), motif);
+
+    if (WithWindowManager()) {
+        dialog.Unload();
+        form.SetFocus();
+        PumpFor(300ms);
+        std::string boxTransient;
+        QTimer::singleShot(800, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                boxTransient = Xprop(WindowHandle(box->winId()), "WM_TRANSIENT_FOR");
+                box->close();
+            }
+        });
+        MsgBox("テスト", kOkOnly);
+        EXPECT_EQ(Numbers(boxTransient), std::vector<long>{long(form.Hwnd())}) << boxTransient;
+    }
+}
+
+// A form whose size is its outer size: the window manager's frame comes out of it, and the
+// window stands where its frame is placed.
+TEST_F(DesktopTest, AnOuterSizeIncludesTheFrame) {
+    if (!WithWindowManager()) GTEST_SKIP() << "no frame without a window manager";
+    static const FormDef def{.caption = "外", .border = BorderStyle::FixedDialog, .showInTaskbar = false,
+                             .left = 500, .top = 400, .width = 159, .height = 73, .outerSize = true};
+    struct frmOuter : Form {
+        frmOuter() : Form(def) {}
+    } outer;
+    outer.Show();
+    PumpFor(300ms);
+    const auto frame = Numbers(Xprop(outer.Hwnd(), "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_GT(frame[2], 0);  // a title bar
+    const auto client = platform::desktop::GetWindowRect(outer.Hwnd());
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->Width() + frame[0] + frame[1], 159);
+    EXPECT_EQ(client->Height() + frame[2] + frame[3], 73);
+    EXPECT_EQ(client->left - frame[0], 500) << Xprop(outer.Hwnd(), "WM_NORMAL_HINTS");
+    EXPECT_EQ(client->top - frame[2], 400);
+    EXPECT_EQ(outer.Width(), 159);
+    EXPECT_EQ(outer.Height(), 73);
+    outer.Unload();
 }
 
 TEST_F(DesktopTest, AWindowShownInsideABlockingHandlerIsSeenDuringTheBlock) {

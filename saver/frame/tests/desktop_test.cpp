@@ -6,6 +6,9 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <algorithm>
+#include <vector>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -86,15 +89,31 @@ protected:
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return Picture::Load(file).value_or(Picture());
     }
-    xcb_window_t MakeWindow(int x, int y, int w, int h) {
+    // A window of another program; managed: one the window manager frames, as a dialog that
+    // asks for a password change would be.
+    xcb_window_t MakeWindow(int x, int y, int w, int h, bool managed = false) {
         xcb_window_t win = xcb_generate_id(c);
-        const std::uint32_t values[] = {screen->white_pixel, 1};
+        const std::uint32_t values[] = {screen->white_pixel, managed ? 0u : 1u};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, win, screen->root, std::int16_t(x), std::int16_t(y),
                           std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(c, win);
         xcb_flush(c);
         return win;
+    }
+
+    // A 32-bit property of a window, empty when it has none.
+    std::vector<std::uint32_t> Property(xcb_window_t win, const char* name, xcb_atom_t type) {
+        auto ac = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> a(xcb_intern_atom_reply(c, ac, nullptr),
+                                                                           &std::free);
+        if (!a) return {};
+        auto pc = xcb_get_property(c, 0, win, a->atom, type, 0, 64);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> p(xcb_get_property_reply(c, pc, nullptr),
+                                                                           &std::free);
+        if (!p || p->format != 32) return {};
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()));
+        return {v, v + xcb_get_property_value_length(p.get()) / 4};
     }
 
     fs::path dir;
@@ -186,6 +205,63 @@ TEST_F(SaverDesktop, TerminateEndsTheSaver) {
     ::kill(child, SIGTERM);
     EXPECT_TRUE(Ended(2000ms));
     EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));
+}
+
+// "/a <handle>": the change dialog stays above the window that asked for it, which keeps its
+// own frame (no reparenting); a handle that is no window leaves the dialog free-standing.
+TEST_F(SaverDesktop, ThePasswordChangeBelongsToTheWindowThatAskedForIt) {
+    const xcb_window_t asker = MakeWindow(200, 150, 300, 200, true);
+    std::this_thread::sleep_for(300ms);
+    for (const bool real : {true, false}) {
+        SCOPED_TRACE(real ? "a window" : "no window");
+        const std::uint32_t handle = real ? asker : 12345;
+        StartSaver({"/a", std::to_string(handle)});
+        const auto dialog = WaitForWindow("パスワードの変更");
+        ASSERT_NE(dialog, 0u);
+        std::this_thread::sleep_for(300ms);
+        const auto transient = Property(xcb_window_t(dialog), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+        if (real) {
+            EXPECT_EQ(transient, std::vector<std::uint32_t>{asker});
+        } else {
+            EXPECT_TRUE(transient.empty() || transient[0] != handle);
+        }
+        // The asker is not taken into the dialog: it stays where the window manager put it.
+        auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, asker), nullptr);
+        ASSERT_TRUE(tree);
+        EXPECT_NE(tree->parent, xcb_window_t(dialog));
+        std::free(tree);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        child = -1;
+    }
+}
+
+// "/c": the settings box is 159x73 with its frame, centred on the screen by that size; its
+// frame offers moving and closing only.
+TEST_F(SaverDesktop, TheSettingsBoxIsFixedAndCentredByItsOuterSize) {
+    StartSaver({"/c"});
+    const auto box = WaitForWindow("設定");
+    ASSERT_NE(box, 0u);
+    std::this_thread::sleep_for(500ms);
+    const auto frame = Property(xcb_window_t(box), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    ASSERT_EQ(frame.size(), 4u);
+    const auto client = platform::desktop::GetWindowRect(box);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->Width() + int(frame[0] + frame[1]), 159);
+    EXPECT_EQ(client->Height() + int(frame[2] + frame[3]), 73);
+    EXPECT_EQ(client->left - int(frame[0]), (1024 - 159) / 2);
+    EXPECT_EQ(client->top - int(frame[2]), (768 - 73) / 2);
+    const auto actions = Property(xcb_window_t(box), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM);
+    auto atom = [&](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> a(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
+        return a ? a->atom : XCB_ATOM_NONE;
+    };
+    EXPECT_FALSE(actions.empty());
+    for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), atom(refused)), 0) << refused;
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), atom("_NET_WM_ACTION_CLOSE")), 1);
 }
 
 TEST_F(SaverDesktop, PreviewWithAHandleThatIsNoWindowEndsQuietly) {

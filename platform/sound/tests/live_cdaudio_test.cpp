@@ -1,0 +1,144 @@
+// The demo disc played through a real PulseAudio server (scripts/with-sound.sh): track 2's held
+// A comes out of the null sink, the position advances with the sound, a pause silences it and
+// play goes on from there.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/cd/cd.h"
+#include "platform/sound/mci.h"
+#include "platform/sound/sink.h"
+#include "testing/sound_capture.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+using testing_support::kRecordRate;
+using testing_support::LoudMs;
+using testing_support::MonitorRecorder;
+
+const std::filesystem::path kDemo = std::filesystem::path(SUITE_BINARY_DIR) / "suite/discs/demo.cue";
+
+// The power of one frequency in a stretch of the recording (Goertzel), per sample.
+double Power(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to, double hz) {
+    const double w = 2 * std::acos(-1.0) * hz / kRecordRate;
+    double a = 0, b = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double c = s[i] + 2 * std::cos(w) * a - b;
+        b = a;
+        a = c;
+    }
+    return (a * a + b * b - 2 * std::cos(w) * a * b) / double(to - from);
+}
+
+// Seconds of a tmsf position within its track.
+double Seconds(const std::string& tmsf) {
+    if (tmsf.size() != 11) return -1;
+    return std::stoi(tmsf.substr(3, 2)) * 60 + std::stoi(tmsf.substr(6, 2)) + std::stoi(tmsf.substr(9, 2)) / 75.0;
+}
+
+class LiveCdAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* monitor = std::getenv("SUITE_SOUND_MONITOR");
+        if (!monitor || !std::getenv("PULSE_SERVER")) GTEST_SKIP() << "run under scripts/with-sound.sh";
+        monitor_ = monitor;
+        sink_ = ConnectPulseSink(kPulseConnectTimeout);
+        ASSERT_NE(sink_, nullptr);
+        SetSoundSink(sink_.get());
+        cd::SetCdDrives(std::vector<cd::DrivePtr>{cd::OpenImageDrive(kDemo)});
+    }
+    void TearDown() override {
+        MciCloseAll();
+        cd::SetCdDrives(std::nullopt);
+        SetSoundSink(nullptr);
+    }
+    std::string Send(const std::string& command) {
+        std::array<char, 64> reply{};
+        EXPECT_EQ(mciSendString(command, reply), kMciOk) << command;
+        return MciReplyText(reply);
+    }
+    std::string monitor_;
+    std::unique_ptr<SoundSink> sink_;
+};
+
+TEST_F(LiveCdAudioTest, TrackTwoSoundsItsToneAdvancesInTimeAndFallsSilentAtPause) {
+    MonitorRecorder recorder(monitor_);
+    Send("open cdaudio");
+    Send("set cdaudio time format tmsf");
+    const auto start = Steady::now();
+    Send("play cdaudio from 2");
+    // The server starts playing: the position leaves the start of the track.
+    while (Send("status cdaudio position") == "02:00:00:00" && Steady::now() - start < 2s)
+        std::this_thread::sleep_for(1ms);
+    const auto startedAfter = Steady::now() - start;
+    EXPECT_LT(startedAfter, 1s);
+
+    std::this_thread::sleep_until(start + 1s);
+    const double at1 = Seconds(Send("status cdaudio position"));
+    std::this_thread::sleep_until(start + 2s);
+    const double at2 = Seconds(Send("status cdaudio position"));
+    EXPECT_NEAR(at2 - at1, 1.0, 0.1);
+    EXPECT_EQ(Send("status cdaudio mode"), "playing");
+    EXPECT_EQ(Send("status cdaudio current track"), "2");
+
+    std::this_thread::sleep_until(start + 2500ms);
+    Send("pause cdaudio");
+    const std::string paused = Send("status cdaudio position");
+    EXPECT_EQ(Send("status cdaudio mode"), "paused");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Send("status cdaudio position"), paused);
+    const auto samples = recorder.Stop();
+
+    // What came out lasted as long as the position advanced, give or take the time the pause
+    // took to silence it.
+    const double heardSeconds = Seconds(paused);
+    const int loud = LoudMs(samples);
+    std::printf("start %.0f ms; heard %.3f s of track 2, %d ms loud in the recording\n",
+                std::chrono::duration<double, std::milli>(startedAfter).count(), heardSeconds, loud);
+    EXPECT_NEAR(loud, heardSeconds * 1000, 120);
+    // The last second is silent.
+    ASSERT_GT(samples.size(), std::size_t(kRecordRate * 2));
+    double energy = 0;
+    for (std::size_t i = samples.size() - kRecordRate; i < samples.size(); ++i) energy += double(samples[i]) * samples[i];
+    EXPECT_LT(std::sqrt(energy / kRecordRate), 100);
+    // The loud part carries the held A, well above its neighbours.
+    std::size_t first = 0;
+    while (first < samples.size() && std::abs(samples[first]) < 2000) ++first;
+    const std::size_t from = first + kRecordRate / 4, to = from + kRecordRate;
+    ASSERT_LT(to, samples.size());
+    const double a = Power(samples, from, to, 440);
+    for (double other : {330.0, 550.0, 660.0, 1000.0}) {
+        SCOPED_TRACE(other);
+        EXPECT_GT(a, 50 * Power(samples, from, to, other));
+    }
+}
+
+TEST_F(LiveCdAudioTest, PlayGoesOnAfterAPauseAndAPlayToTheNextTrackEndsStopped) {
+    Send("open cdaudio");
+    Send("set cdaudio time format tmsf");
+    Send("play cdaudio from 02:00:01");
+    std::this_thread::sleep_for(500ms);
+    Send("pause cdaudio");
+    const double paused = Seconds(Send("status cdaudio position"));
+    Send("play cdaudio to 3");
+    std::this_thread::sleep_for(500ms);
+    const double later = Seconds(Send("status cdaudio position"));
+    EXPECT_NEAR(later - paused, 0.5, 0.15);
+    // Track 2 lasts 6 s: the play ends at the start of track 3, stopped.
+    const auto until = Steady::now() + 7s;
+    while (Send("status cdaudio mode") == "playing" && Steady::now() < until) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(Send("status cdaudio mode"), "stopped");
+    EXPECT_EQ(Send("status cdaudio position"), "03:00:00:00");
+    Send("close cdaudio");
+}
+
+}  // namespace
+}  // namespace platform
