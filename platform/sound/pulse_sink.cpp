@@ -3,8 +3,7 @@
 // Start creates and connects the stream and returns at once; the main loop's thread feeds the
 // samples as the server asks for them and, once all are written, asks the server to drain the
 // stream. The sound counts as playing until the server reports the drain complete (or the
-// stream fails, or it is stopped). A drained stream is corked and kept for the next sound of
-// the same format.
+// stream fails, or it is stopped); the drained stream leaves the server at once.
 //
 // A streamed sound has a feeder thread of its own: it waits until the server asks for data,
 // reads that much from the source outside the main loop's lock (a CD drive may take its time)
@@ -74,11 +73,6 @@ private:
     void Finish(Stream& st);            // main loop lock held
     void Release(Stream& st);           // main loop lock held: detach and free the pa objects
     void ReapEnded();                   // main loop lock held
-    // Main loop lock held. A drained stream waits, corked, for the next sound of its format:
-    // a new stream takes PipeWire tens of milliseconds to set up and link, heard as a gap
-    // between clips played one after the other.
-    void Park(Stream& st);
-    pa_stream* TakeParked(const pa_sample_spec& format);
 
     // When the server goes away while the program runs, sounds go on taking their length in
     // time: they are handed to a null sink. Its ids carry kFallback.
@@ -93,8 +87,6 @@ private:
     std::map<SoundId, std::unique_ptr<Stream>> streams_;
     mutable std::mutex mapMutex_;
     SoundId next_ = 1;
-    static constexpr std::size_t kMaxParked = 2;
-    std::vector<pa_stream*> parked_;  // main loop lock held
 
     mutable std::mutex endMutex_;
     std::condition_variable ended_;
@@ -153,11 +145,6 @@ PulseSink::~PulseSink() {
             for (auto& [id, st] : streams_) Release(*st);
             streams_.clear();
         }
-        for (pa_stream* s : parked_) {
-            pa_stream_disconnect(s);
-            pa_stream_unref(s);
-        }
-        parked_.clear();
         if (context_) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
@@ -216,55 +203,18 @@ void PulseSink::OnStreamWanted(pa_stream*, std::size_t, void* userdata) {
     pa_threaded_mainloop_signal(st->owner->loop_, 0);
 }
 
-void PulseSink::OnDrained(pa_stream*, int, void* userdata) {
+void PulseSink::OnDrained(pa_stream* s, int, void* userdata) {
     auto* st = static_cast<Stream*>(userdata);
     if (st->drain) {
         pa_operation_unref(st->drain);
         st->drain = nullptr;
     }
     st->drained = true;
-    st->owner->Park(*st);
-    st->owner->Finish(*st);
-}
-
-void PulseSink::Park(Stream& st) {
-    pa_stream* s = st.stream;
-    if (!s) return;
-    st.stream = nullptr;
-    pa_stream_set_state_callback(s, nullptr, nullptr);
-    pa_stream_set_write_callback(s, nullptr, nullptr);
-    // A drained stream that plays on underruns. Corked, it is silent; 8-bit streams leave at
-    // once all the same, since PipeWire's PulseAudio server fills an underrun of 8-bit sound
-    // with zero bytes, which are full-scale negative, not silence. Streamed sounds (their
-    // buffer and timing differ) leave too.
-    if (!st.source && pa_stream_get_state(s) == PA_STREAM_READY &&
-        pa_stream_get_sample_spec(s)->format != PA_SAMPLE_U8 && parked_.size() < kMaxParked) {
-        if (pa_operation* op = pa_stream_cork(s, 1, nullptr, nullptr)) {
-            pa_operation_unref(op);
-            parked_.push_back(s);
-            return;
-        }
-    }
+    // Leave the server at once rather than when the sound is reaped: a drained stream that
+    // stays connected underruns, and PipeWire's PulseAudio server fills an underrun of 8-bit
+    // sound with zero bytes, which are full-scale negative, not silence.
     pa_stream_disconnect(s);
-    pa_stream_unref(s);
-}
-
-pa_stream* PulseSink::TakeParked(const pa_sample_spec& format) {
-    for (auto it = parked_.begin(); it != parked_.end();) {
-        pa_stream* s = *it;
-        if (pa_stream_get_state(s) != PA_STREAM_READY) {  // the server dropped it
-            it = parked_.erase(it);
-            pa_stream_disconnect(s);
-            pa_stream_unref(s);
-            continue;
-        }
-        if (pa_sample_spec_equal(pa_stream_get_sample_spec(s), &format)) {
-            parked_.erase(it);
-            return s;
-        }
-        ++it;
-    }
-    return nullptr;
+    st->owner->Finish(*st);
 }
 
 void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
@@ -329,26 +279,7 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
     st->owner = this;
     st->id = next_++;
     st->sound = std::move(sound);
-    const std::string title = name.empty() ? std::string("sound") : std::string(name);
-    st->giveUpAt = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(st->sound->DurationMs() + 3000);
-    if (pa_stream* parked = TakeParked(sampleFormat)) {
-        // Uncorked, it asks for its buffer's worth again; the first part is written at once.
-        st->stream = parked;
-        pa_stream_set_state_callback(parked, &PulseSink::OnStreamState, st.get());
-        pa_stream_set_write_callback(parked, &PulseSink::OnWrite, st.get());
-        if (pa_operation* op = pa_stream_set_name(parked, title.c_str(), nullptr, nullptr)) pa_operation_unref(op);
-        if (pa_operation* op = pa_stream_cork(parked, 0, nullptr, nullptr)) pa_operation_unref(op);
-        const std::size_t writable = pa_stream_writable_size(parked);
-        if (writable != std::size_t(-1) && writable > 0) OnWrite(parked, writable, st.get());
-        const SoundId id = st->id;
-        {
-            std::lock_guard lock(mapMutex_);
-            streams_.emplace(id, std::move(st));
-        }
-        pa_threaded_mainloop_unlock(loop_);
-        return id;
-    }
+    const std::string title(name);
     // About 100 ms of buffer on the server: short enough that a stop is heard at once.
     if (!NewStream(*st, sampleFormat, title, 100)) {
         pa_threaded_mainloop_unlock(loop_);
@@ -356,6 +287,8 @@ SoundId PulseSink::Start(SharedSound sound, std::string_view, std::string_view n
     }
     pa_stream_set_write_callback(st->stream, &PulseSink::OnWrite, st.get());
     const SoundId id = st->id;
+    st->giveUpAt = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(st->sound->DurationMs() + 3000);
     {
         std::lock_guard lock(mapMutex_);
         streams_.emplace(id, std::move(st));

@@ -83,8 +83,9 @@ TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
 }
 
 TEST_F(LiveSinkTest, SoundsPlayedOneAfterAnotherFollowWithoutAGap) {
-    // As the clocks speak the time: each sound started when the one before has ended. A
-    // format between them that differs (the 8-bit one) takes a stream of its own.
+    // As the clocks speak the time: each sound started when the one before has ended. Each is
+    // a new stream, which PipeWire takes up to about 0.1 s to set up and start (PulseAudio a
+    // few milliseconds); an end seen late would leave a longer gap.
     auto rec = Record();
     const auto start = Steady::now();
     for (WavFormat f : {WavFormat{1, 22050, 16}, WavFormat{1, 22050, 16}, WavFormat{1, 11025, 8},
@@ -99,10 +100,10 @@ TEST_F(LiveSinkTest, SoundsPlayedOneAfterAnotherFollowWithoutAGap) {
     std::printf("five clips of 300 ms: played in %lld ms, heard %d ms, longest silence %d ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
                 span.LengthMs(), span.longestSilenceMs);
-    EXPECT_LE(took, 1500ms + 5 * 100ms);
-    EXPECT_LE(span.longestSilenceMs, 150);
+    EXPECT_LE(took, 1500ms + 5 * 150ms);
+    EXPECT_LE(span.longestSilenceMs, 200);
     EXPECT_GE(span.LengthMs(), 1450);
-    EXPECT_LE(span.LengthMs(), 1500 + 300);
+    EXPECT_LE(span.LengthMs(), 1500 + 4 * 150);
 }
 
 TEST_F(LiveSinkTest, StopCutsTheSoundAndOthersGoOn) {
