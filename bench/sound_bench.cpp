@@ -1,7 +1,8 @@
 // Sound: the command round trip of a voice (open, play, status, stop, close) without the sound
 // itself, the delay from an asynchronous play call to the first samples reaching the sound
 // server, and WAV reading. The live-sink benchmarks need a server (scripts/with-sound.sh gives
-// a private one); without one they report an error and the others still run.
+// a private PulseAudio one, scripts/with-pipewire.sh a private PipeWire one); without one they
+// report an error and the others still run.
 
 #include <benchmark/benchmark.h>
 

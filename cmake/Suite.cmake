@@ -22,8 +22,10 @@ endfunction()
 
 # suite_test(<name> SOURCES ... [LIBS ...] [LABELS unit|program|desktop|sound ...] [WRAPPER desktop|sound] [TIMEOUT s])
 # A GoogleTest executable run by CTest. Tests without a wrapper run on Qt's offscreen platform;
-# WRAPPER desktop runs the test under Xvfb with a window manager, WRAPPER sound with a private
-# PulseAudio server (scripts/with-<wrapper>.sh).
+# WRAPPER desktop runs the test under Xvfb with a window manager (scripts/with-desktop.sh).
+# WRAPPER sound runs it twice, as two tests: <name> beside a private PulseAudio server
+# (scripts/with-sound.sh) and <name>_pipewire beside a private PipeWire stack with its
+# PulseAudio server (scripts/with-pipewire.sh), the server of today's desktops.
 function(suite_test name)
   cmake_parse_arguments(A "" "WRAPPER;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(SUITE_FUZZ)
@@ -33,8 +35,13 @@ function(suite_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(tests ${name})
   if(A_WRAPPER)
     add_test(NAME ${name} COMMAND ${SUITE_SCRIPTS}/with-${A_WRAPPER}.sh $<TARGET_FILE:${name}>)
+    if(A_WRAPPER STREQUAL "sound")
+      add_test(NAME ${name}_pipewire COMMAND ${SUITE_SCRIPTS}/with-pipewire.sh $<TARGET_FILE:${name}>)
+      list(APPEND tests ${name}_pipewire)
+    endif()
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -45,7 +52,7 @@ function(suite_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+  set_tests_properties(${tests} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # suite_benchmark(<name> SOURCES ... [LIBS ...])

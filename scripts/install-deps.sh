@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth openbox tint2 xdotool imagemagick x11-utils
   pulseaudio pulseaudio-utils sox libcdio-utils bc python3
+  pipewire pipewire-pulse wireplumber dbus-daemon
   # run time: fonts and voices
   fonts-ipafont-gothic espeak-ng
 )

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -21,7 +23,9 @@ MonitorRecorder::MonitorRecorder(const std::string& source) {
         ::close(fds[0]);
         ::close(fds[1]);
         const std::string rate = "--rate=" + std::to_string(kRecordRate);
-        ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le", rate.c_str(), "--channels=1",
+        // Both channels, of which Stop keeps the left: a mono recording would be the server's
+        // downmix, which PipeWire makes 3 dB louder than PulseAudio does.
+        ::execlp("parec", "parec", "-d", source.c_str(), "--raw", "--format=s16le", rate.c_str(), "--channels=2",
                  "--latency-msec=10", (char*)nullptr);
         ::_exit(127);
     }
@@ -53,9 +57,9 @@ std::vector<std::int16_t> MonitorRecorder::Stop() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     std::lock_guard lock(mutex_);
-    std::vector<std::int16_t> samples(bytes_.size() / 2);
+    std::vector<std::int16_t> samples(bytes_.size() / 4);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::int16_t(std::uint8_t(bytes_[2 * i]) | std::uint8_t(bytes_[2 * i + 1]) << 8);
+        samples[i] = std::int16_t(std::uint8_t(bytes_[4 * i]) | std::uint8_t(bytes_[4 * i + 1]) << 8);
     return samples;
 }
 
@@ -73,6 +77,26 @@ int LoudMs(const std::vector<std::int16_t>& samples) {
         if (std::sqrt(sum / double(window)) > 1000) loud += 10;
     }
     return loud;
+}
+
+SoundSpan FindSound(const std::vector<std::int16_t>& samples) {
+    const std::size_t window = kRecordRate / 100;
+    SoundSpan span;
+    int silentRun = 0;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        int peak = 0;
+        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        const int ms = int(at / window) * 10;
+        if (peak > 300) {
+            if (span.startMs < 0) span.startMs = ms;
+            else span.longestSilenceMs = std::max(span.longestSilenceMs, silentRun);
+            span.endMs = ms + 10;
+            silentRun = 0;
+        } else {
+            silentRun += 10;
+        }
+    }
+    return span;
 }
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
-// Test support for sound tests run under scripts/with-sound.sh: what a private PulseAudio
-// server's null sink played, recorded from its monitor with parec.
+// Test support for sound tests run under scripts/with-sound.sh or scripts/with-pipewire.sh:
+// what the null sink of a private PulseAudio server (PulseAudio's own or PipeWire's) played,
+// recorded from its monitor with parec.
 
 #include <sys/types.h>
 
@@ -14,8 +15,9 @@ namespace testing_support {
 
 inline constexpr int kRecordRate = 8000;
 
-// Records the monitor source as 16-bit mono at 8 kHz from construction until Stop. The
-// constructor returns once the recording delivers data (at most 3 s).
+// Records the monitor source at 8 kHz from construction until Stop, which returns the left
+// channel as 16-bit samples. The constructor returns once the recording delivers data (at
+// most 3 s).
 class MonitorRecorder {
 public:
     explicit MonitorRecorder(const std::string& source);
@@ -37,5 +39,15 @@ private:
 
 // Milliseconds of the recording whose 10-ms level is clearly above silence.
 int LoudMs(const std::vector<std::int16_t>& samples);
+
+// Where the recording holds sound, in 10-ms windows: a window is sound when its peak is above
+// 300 (about -40 dBFS), so the quiet ends of speech count, and silence is true silence.
+struct SoundSpan {
+    int startMs = -1;          // start of the first window of sound; -1: the recording is silent
+    int endMs = -1;            // end of the last window of sound
+    int longestSilenceMs = 0;  // the longest run of silent windows between the two
+    int LengthMs() const { return endMs - startMs; }
+};
+SoundSpan FindSound(const std::vector<std::int16_t>& samples);
 
 }  // namespace testing_support

@@ -22,6 +22,12 @@ namespace {
 
 constexpr int kRate = 22050;
 
+// The peak of every clip, as a fraction of full scale: about -6.4 dBFS, so that two clips
+// playing at once (the saver's typing sound under a spoken line) stay below full scale, with
+// room for the overshoot of the server's resampler. The same for every clip keeps the voices'
+// loudness relative to each other.
+constexpr double kPeak = 0.48;
+
 struct Speaker {
     QString voice;
     int pitch = 50;
@@ -57,7 +63,7 @@ std::vector<std::int16_t> ParseWav(const QByteArray& b, int& rate) {
 }
 
 // Trims silence at both ends (keeping 5 ms before the first sound), normalises the peak to
-// -1 dBFS and softens the two ends against clicks.
+// kPeak and softens the two ends against clicks.
 std::vector<std::int16_t> Finish(std::vector<std::int16_t> s, int rate) {
     int peak = 0;
     for (std::int16_t v : s) peak = std::max(peak, std::abs(int(v)));
@@ -70,7 +76,7 @@ std::vector<std::int16_t> Finish(std::vector<std::int16_t> s, int rate) {
     first = first > lead ? first - lead : 0;
     last = std::min(s.size(), last + tail);
     std::vector<std::int16_t> out(s.begin() + std::ptrdiff_t(first), s.begin() + std::ptrdiff_t(last));
-    const double gain = 0.89 * 32767.0 / peak;
+    const double gain = kPeak * 32767.0 / peak;
     const std::size_t fade = std::size_t(rate) * 3 / 1000;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double v = out[i] * gain;
@@ -88,7 +94,7 @@ std::vector<std::int16_t> Tone(double hz, int ms) {
         double env = 1.0;
         if (i < edge) env = double(i) / edge;
         if (s.size() - i < edge) env = double(s.size() - i) / edge;
-        s[i] = std::int16_t(std::lround(0.6 * 32767 * env * std::sin(2 * M_PI * hz * double(i) / kRate)));
+        s[i] = std::int16_t(std::lround(kPeak * 32767 * env * std::sin(2 * M_PI * hz * double(i) / kRate)));
     }
     return s;
 }
@@ -138,7 +144,7 @@ int Make(const QString& tablePath, const QString& speakersPath, const QString& s
             const Speaker& sp = speakers[l.speaker];
             const QString key = (espeak.isEmpty() ? "tone|" : "espeak-ng|") + sp.voice + "|" + QString::number(sp.pitch) +
                                 "|" + QString::number(sp.speed) + "|" + QString::number(sp.tone) + "|" + l.number +
-                                "|" + l.text;
+                                "|" + l.text + "|peak " + QString::number(kPeak);
             const QString cached = cacheDir + "/" +
                 QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()) + ".wav";
             QByteArray wav;

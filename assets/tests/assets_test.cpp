@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -197,7 +199,8 @@ struct Wav {
     bool ok = false;
     int rate = 0;
     std::size_t samples = 0;
-    std::size_t leadingSilence = 0;  // samples before the first clearly audible one
+    std::size_t leadingSilence = 0;  // samples before the first clearly audible one (-30 dB below the peak)
+    int peak = 0;
 };
 
 std::uint32_t Le32(const QByteArray& b, int at) {
@@ -218,7 +221,8 @@ Wav ReadWav(const QByteArray& b) {
     w.rate = int(Le32(b, 24));
     w.samples = data / 2;
     const auto* s = reinterpret_cast<const std::int16_t*>(b.constData() + 44);
-    while (w.leadingSilence < w.samples && std::abs(int(s[w.leadingSilence])) < 1000) ++w.leadingSilence;
+    for (std::size_t i = 0; i < w.samples; ++i) w.peak = std::max(w.peak, std::abs(int(s[i])));
+    while (w.leadingSilence < w.samples && std::abs(int(s[w.leadingSilence])) * 32 < w.peak) ++w.leadingSilence;
     w.ok = w.rate > 0;
     return w;
 }
@@ -251,6 +255,21 @@ TEST(Voices, EveryVoiceOfTheTableIsAReadableWavInTheSuite) {
             EXPECT_GT(w.samples, std::size_t(w.rate) / 10);
             EXPECT_LE(w.leadingSilence * 1000, std::size_t(w.rate) * 50);
         }
+    }
+}
+
+// Every clip peaks at about -6 dBFS, never above: two playing at once (the saver's typing
+// sound under a spoken line) must not reach full scale. The same peak for all keeps their
+// loudness relative to each other.
+TEST(Voices, EveryVoiceLeavesHeadroomForASecondSound) {
+    for (const VoiceRow& r : VoiceTable()) {
+        const QString path = QString(ASSETS_SUITE_ROOT) + "/" + r.programs.first() + "/" + r.file;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;  // reported by the test above
+        const Wav w = ReadWav(f.readAll());
+        if (!w.ok) continue;
+        EXPECT_LE(w.peak, 16384) << path.toStdString();  // -6.02 dBFS
+        EXPECT_GE(w.peak, 14000) << path.toStdString();  // -7.4 dBFS: as loud as the others
     }
 }
 

@@ -3,7 +3,7 @@
 // Start creates and connects the stream and returns at once; the main loop's thread feeds the
 // samples as the server asks for them and, once all are written, asks the server to drain the
 // stream. The sound counts as playing until the server reports the drain complete (or the
-// stream fails, or it is stopped).
+// stream fails, or it is stopped); the drained stream leaves the server at once.
 //
 // A streamed sound has a feeder thread of its own: it waits until the server asks for data,
 // reads that much from the source outside the main loop's lock (a CD drive may take its time)
@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "platform/sound/sink.h"
 
@@ -202,13 +203,17 @@ void PulseSink::OnStreamWanted(pa_stream*, std::size_t, void* userdata) {
     pa_threaded_mainloop_signal(st->owner->loop_, 0);
 }
 
-void PulseSink::OnDrained(pa_stream*, int, void* userdata) {
+void PulseSink::OnDrained(pa_stream* s, int, void* userdata) {
     auto* st = static_cast<Stream*>(userdata);
     if (st->drain) {
         pa_operation_unref(st->drain);
         st->drain = nullptr;
     }
     st->drained = true;
+    // Leave the server at once rather than when the sound is reaped: a drained stream that
+    // stays connected underruns, and PipeWire's PulseAudio server fills an underrun of 8-bit
+    // sound with zero bytes, which are full-scale negative, not silence.
+    pa_stream_disconnect(s);
     st->owner->Finish(*st);
 }
 

@@ -192,21 +192,29 @@ WavSound MakeTone(WavFormat format, double frequencyHz, std::int64_t durationMs,
 }
 
 const WavSound& DefaultSound() {
-    // Two short soft notes, falling: a gentle "ding-dong" of 0.32 s.
+    // Two short soft notes, falling: a gentle "ding-dong" of 0.32 s, with its peak where the
+    // generated voices have theirs (0.48 of full scale, about -6.4 dBFS), so that it can sound
+    // together with one of them without reaching full scale.
     static const WavSound sound = [] {
         WavSound chime;
         chime.format = WavFormat{1, 22050, 16};
         const double rate = chime.format.sampleRate;
+        std::vector<double> wave;
         for (double hz : {988.0, 784.0}) {
             const int frames = int(rate * 0.16);
             for (int i = 0; i < frames; ++i) {
                 const double t = i / rate;
                 const double envelope = std::min(1.0, i / (rate * 0.004)) * std::exp(-t * 14.0);
-                const double v = std::sin(2 * std::numbers::pi * hz * t) + 0.3 * std::sin(4 * std::numbers::pi * hz * t);
-                const auto sample = std::int16_t(std::lround(0.5 * 32767 * envelope * v / 1.3));
-                chime.samples.push_back(std::uint8_t(sample & 0xff));
-                chime.samples.push_back(std::uint8_t((sample >> 8) & 0xff));
+                wave.push_back(envelope * (std::sin(2 * std::numbers::pi * hz * t) +
+                                           0.3 * std::sin(4 * std::numbers::pi * hz * t)));
             }
+        }
+        double peak = 0;
+        for (double v : wave) peak = std::max(peak, std::abs(v));
+        for (double v : wave) {
+            const auto sample = std::int16_t(std::lround(0.48 * 32767 * v / peak));
+            chime.samples.push_back(std::uint8_t(sample & 0xff));
+            chime.samples.push_back(std::uint8_t((sample >> 8) & 0xff));
         }
         return chime;
     }();

@@ -1,5 +1,6 @@
-// The spoken time through a real PulseAudio server (run under scripts/with-sound.sh, which
-// starts a private server with a null sink and names its monitor in SUITE_SOUND_MONITOR). The
+// The spoken time through a real PulseAudio server (run under scripts/with-sound.sh or
+// scripts/with-pipewire.sh, which start a private PulseAudio or PipeWire server with a null
+// sink and name its monitor in SUITE_SOUND_MONITOR). The
 // monitor is recorded with parec: every clip must come out whole, one after the other.
 
 #include <gtest/gtest.h>
@@ -29,18 +30,47 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
+using testing_support::FindSound;
 using testing_support::LoudMs;
 using testing_support::MonitorRecorder;
+
+// The real clock, but the wall clock stands at one time of day.
+class FixedTimeClock final : public platform::Clock {
+public:
+    explicit FixedTimeClock(platform::LocalDateTime now) : now_(now) {}
+    std::int64_t MonotonicMs() const override { return real_.MonotonicMs(); }
+    std::uint32_t TickCount() const override { return real_.TickCount(); }
+    platform::LocalDateTime Now() const override { return now_; }
+    void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
+
+private:
+    platform::RealClock real_;
+    platform::LocalDateTime now_;
+};
+
+std::string VoiceFile(int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d.wav", number);
+    return name;
+}
+
+std::int64_t ClipMs(const fs::path& file) {
+    auto wav = platform::ReadWavFile(file);
+    return std::holds_alternative<platform::WavSound>(wav) ? std::get<platform::WavSound>(wav).DurationMs() : -1;
+}
 
 class SpokenTimeSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* monitor = std::getenv("SUITE_SOUND_MONITOR");
-        if (!monitor || !std::getenv("PULSE_SERVER")) GTEST_SKIP() << "run under scripts/with-sound.sh";
+        if (!monitor || !std::getenv("PULSE_SERVER")) GTEST_SKIP() << "run under scripts/with-sound.sh or scripts/with-pipewire.sh";
         monitor_ = monitor;
         ASSERT_EQ(platform::CurrentSoundSink().Kind(), "pulse");
     }
-    void TearDown() override { clocks::mdlClockVoice::VoiceFolder.clear(); }
+    void TearDown() override {
+        platform::SetCurrentClock(nullptr);
+        clocks::mdlClockVoice::VoiceFolder.clear();
+    }
 
     // Speaks the time of heroine c and returns the numbers of the clips, how long it took and
     // the recording (taken again when the minute turned meanwhile).
@@ -96,15 +126,51 @@ TEST_F(SpokenTimeSoundTest, GeneratedVoicesOfOneHeroine) {
     Spoken s = Speak(1);
     std::int64_t total = 0;
     for (int n : s.numbers) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.wav", n);
-        auto wav = platform::ReadWavFile(folder / name);
-        ASSERT_TRUE(std::holds_alternative<platform::WavSound>(wav)) << name;
-        total += std::get<platform::WavSound>(wav).DurationMs();
+        const std::int64_t ms = ClipMs(folder / VoiceFile(n));
+        ASSERT_GT(ms, 0) << n;
+        total += ms;
     }
     EXPECT_GE(s.took, std::chrono::milliseconds(total - 50));
     EXPECT_LE(s.took, std::chrono::milliseconds(total + 1000));
     EXPECT_GT(LoudMs(s.recording), int(total / 4));
+}
+
+// As a listener hears it: 10:47 in four clips, one straight after the other. What comes out of
+// the sink has no silence over 0.3 s inside it and lasts at most the clips' length plus 0.3 s.
+TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
+    const fs::path folder = fs::path(SUITE_BINARY_DIR) / "suite" / "tessavel" / "wav";
+    if (!fs::exists(folder / "0039.wav")) GTEST_SKIP() << "the voices are not built (target assets_voices)";
+    clocks::mdlClockVoice::VoiceFolder = folder.string() + "/";
+    FixedTimeClock clock({2024, 5, 14, 10, 47, 0, 0, 3});
+    platform::SetCurrentClock(&clock);
+    for (int heroine : {0, 1}) {
+        SCOPED_TRACE(heroine);
+        const std::vector<int> numbers = clocks::mdlClockVoice::TimeVoiceNumbers(heroine, 10, 47);
+        ASSERT_EQ(numbers.size(), 4u);
+        std::int64_t clips = 0;
+        for (int n : numbers) {
+            const std::int64_t ms = ClipMs(folder / VoiceFile(n));
+            ASSERT_GT(ms, 0) << n;
+            clips += ms;
+        }
+        MonitorRecorder rec(monitor_);
+        const auto start = Steady::now();
+        clocks::SpeakTime(std::int16_t(heroine));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+        std::this_thread::sleep_for(300ms);
+        const auto span = FindSound(rec.Stop());
+        ASSERT_GE(span.startMs, 0) << "nothing came out";
+        EXPECT_LE(span.longestSilenceMs, 300);
+        EXPECT_LE(span.LengthMs(), clips + 300);
+        EXPECT_GE(span.LengthMs(), clips * 3 / 4);
+        // A sink that sees a clip's end late starts the next one late: on a sound card that is
+        // a gap, though a null sink that renders ahead may hide it from its monitor. Each clip is
+        // a new stream, which PipeWire takes up to about 0.1 s to set up and start.
+        EXPECT_LE(took, clips + 150 * std::int64_t(numbers.size()));
+        std::printf("heroine %d: clips %lld ms, spoken in %lld ms, heard %d ms, longest silence %d ms\n", heroine,
+                    static_cast<long long>(clips), static_cast<long long>(took), span.LengthMs(),
+                    span.longestSilenceMs);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The live sink against a real PulseAudio server (run under scripts/with-sound.sh, which starts
-// a private server with a null sink and names its monitor in SUITE_SOUND_MONITOR). What the
+// The live sink against a real PulseAudio server (run under scripts/with-sound.sh or
+// scripts/with-pipewire.sh, which start a private PulseAudio or PipeWire server with a null
+// sink and name its monitor in SUITE_SOUND_MONITOR). What the
 // sink plays is recorded from the monitor with parec, to prove the sound came out.
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         const char* monitor = std::getenv("SUITE_SOUND_MONITOR");
         if (!monitor || !std::getenv("PULSE_SERVER"))
-            GTEST_SKIP() << "run under scripts/with-sound.sh";
+            GTEST_SKIP() << "run under scripts/with-sound.sh or scripts/with-pipewire.sh";
         monitor_ = monitor;
         sink_ = ConnectPulseSink(kPulseConnectTimeout);
         ASSERT_NE(sink_, nullptr);
@@ -79,6 +80,30 @@ TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
         EXPECT_GE(loud, 850);
         EXPECT_LE(loud, 1150);
     }
+}
+
+TEST_F(LiveSinkTest, SoundsPlayedOneAfterAnotherFollowWithoutAGap) {
+    // As the clocks speak the time: each sound started when the one before has ended. Each is
+    // a new stream, which PipeWire takes up to about 0.1 s to set up and start (PulseAudio a
+    // few milliseconds); an end seen late would leave a longer gap.
+    auto rec = Record();
+    const auto start = Steady::now();
+    for (WavFormat f : {WavFormat{1, 22050, 16}, WavFormat{1, 22050, 16}, WavFormat{1, 11025, 8},
+                        WavFormat{1, 22050, 16}, WavFormat{1, 22050, 16}}) {
+        const SoundId id = sink_->Start(Tone(300, f), "voice", "clip");
+        ASSERT_NE(id, 0u);
+        sink_->WaitUntilEnd(id);
+    }
+    const auto took = Steady::now() - start;
+    std::this_thread::sleep_for(300ms);
+    const auto span = testing_support::FindSound(rec->Stop());
+    std::printf("five clips of 300 ms: played in %lld ms, heard %d ms, longest silence %d ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                span.LengthMs(), span.longestSilenceMs);
+    EXPECT_LE(took, 1500ms + 5 * 150ms);
+    EXPECT_LE(span.longestSilenceMs, 200);
+    EXPECT_GE(span.LengthMs(), 1450);
+    EXPECT_LE(span.LengthMs(), 1500 + 4 * 150);
 }
 
 TEST_F(LiveSinkTest, StopCutsTheSoundAndOthersGoOn) {
@@ -142,13 +167,22 @@ std::string Shell(const std::string& command) {
 }
 
 TEST_F(LiveSinkTest, WhenTheServerGoesAwaySoundsStillTakeTheirLength) {
-    // A second way into the server that can be shut while the first stays for the other tests.
+    // A second way into the server that can be shut while the first stays for the other tests:
+    // a socket of its own where the server offers one (PulseAudio), else a local TCP port
+    // (PipeWire's PulseAudio server), chosen by the process id so parallel runs differ.
     const std::string socket = "/tmp/live-sound-" + std::to_string(::getpid()) + ".sock";
-    const std::string module =
-        Shell("pactl load-module module-native-protocol-unix socket=" + socket + " auth-anonymous=1");
+    std::string module =
+        Shell("pactl load-module module-native-protocol-unix socket=" + socket + " auth-anonymous=1 2>/dev/null");
+    std::string server = "unix:" + socket;
+    for (int i = 0; module.empty() && i < 20; ++i) {
+        const std::string port = std::to_string(20000 + (::getpid() * 7 + i * 131) % 30000);
+        module = Shell("pactl load-module module-native-protocol-tcp listen=127.0.0.1 port=" + port +
+                       " auth-anonymous=1 2>/dev/null");
+        server = "tcp:127.0.0.1:" + port;
+    }
     ASSERT_FALSE(module.empty());
     const std::string saved = std::getenv("PULSE_SERVER");
-    ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+    ::setenv("PULSE_SERVER", server.c_str(), 1);
     auto sink = ConnectPulseSink(kPulseConnectTimeout);
     ::setenv("PULSE_SERVER", saved.c_str(), 1);
     ASSERT_NE(sink, nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sound/wav.h"
@@ -155,6 +157,12 @@ TEST(Wav, DefaultSoundIsShortAndPlayable) {
     EXPECT_GT(d.DurationMs(), 50);
     EXPECT_LT(d.DurationMs(), 1000);
     EXPECT_TRUE(std::holds_alternative<WavSound>(ParseWav(EncodeWav(d))));
+    // Headroom for a voice at the same time: its peak stays at about -6 dBFS, as theirs does.
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < d.samples.size(); i += 2)
+        peak = std::max(peak, std::abs(int(std::int16_t(d.samples[i] | d.samples[i + 1] << 8))));
+    EXPECT_LE(peak, 16384);
+    EXPECT_GE(peak, 14000);
 }
 
 }  // namespace
