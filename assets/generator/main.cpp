@@ -253,7 +253,9 @@ bool WriteSheet(const QString& path, int width, int height, const std::vector<Pl
 }
 
 int ContactSheet(const QString& path, const QString& castPath) {
-    const int kWidth = 1500, kScale = 2, kGap = 12;
+    // Wide enough that the sheet of every program stays within what common viewers open
+    // (16384 pixels a side).
+    const int kWidth = 3000, kCastWidth = 1500, kScale = 2, kGap = 12;
     std::vector<Placed> placed;
     std::vector<std::pair<QString, int>> titles;
     int x = kGap, y = kGap, rowH = 0;
@@ -300,14 +302,14 @@ int ContactSheet(const QString& path, const QString& castPath) {
         if (g != group && x > kGap) { x = kGap; y += rowH + kGap; rowH = 0; }
         group = g;
         const int w = std::max(shown.width(), 40), h = shown.height() + 16;
-        if (x + w > kWidth - kGap && x > kGap) { x = kGap; y += rowH + 4; rowH = 0; }
+        if (x + w > kCastWidth - kGap && x > kGap) { x = kGap; y += rowH + 4; rowH = 0; }
         const std::string label = e.label.substr(e.label.rfind(' ') + 1);
         placed.push_back({shown, QString::fromStdString(e.label.size() > 0 ? label : ""), x, y, 1});
         x += w + 4;
         rowH = std::max(rowH, h);
     }
     y += rowH + kGap;
-    if (!WriteSheet(castPath, kWidth, y, placed, titles)) return Fail("cannot write " + castPath.toStdString());
+    if (!WriteSheet(castPath, kCastWidth, y, placed, titles)) return Fail("cannot write " + castPath.toStdString());
     return 0;
 }
 

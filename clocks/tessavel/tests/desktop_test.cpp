@@ -154,6 +154,10 @@ TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
     }
     EXPECT_TRUE(gone);
     EXPECT_GE(std::chrono::steady_clock::now() - shown, 2500ms);
+    // The handler disarms the once-only alarm right after the window has gone.
+    const auto closed = std::chrono::steady_clock::now();
+    while (Ini().find("Enabled=0") == std::string::npos && std::chrono::steady_clock::now() - closed < 2s)
+        std::this_thread::sleep_for(20ms);
     EXPECT_NE(Ini().find("Enabled=0"), std::string::npos) << Ini();
     EXPECT_FALSE(FindWindow().empty()) << "the clock stays";
     clock.Signal(SIGTERM);
@@ -200,6 +204,10 @@ TEST_F(ClockDesktopTest, SettingDialogStartsACountdown) {
     const auto ok = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^設定$' 2>/dev/null").empty()) << "OK closes it";
+    // The handler disarms the once-only alarm right after the window has gone.
+    const auto closed = std::chrono::steady_clock::now();
+    while (Ini().find("Enabled=0") == std::string::npos && std::chrono::steady_clock::now() - closed < 2s)
+        std::this_thread::sleep_for(20ms);
     EXPECT_NE(Ini().find("Enabled=0"), std::string::npos) << Ini();
 
     std::string character;

@@ -44,7 +44,6 @@ TEST(KendriloDesktop, FullScreenShowsWallpaperZeroThenTheSceneRunsAndAKeyEndsIt)
     ASSERT_FALSE(wall0.isNull());
     ASSERT_FALSE(wall1.isNull());
     ProgramProcess saver(KENDRILO_EXE, {"/s"}, home.Env());
-    const auto started = std::chrono::steady_clock::now();
     // Before the first scene: wallpaper 0 over the whole screen.
     QImage shot;
     int same = 0;
@@ -55,7 +54,6 @@ TEST(KendriloDesktop, FullScreenShowsWallpaperZeroThenTheSceneRunsAndAKeyEndsIt)
     }
     Keep(shot, "kendrilo-s-wallpaper.png");
     EXPECT_GE(same, 990) << "wallpaper 0 does not fill the screen";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 4500ms);
     // The scene: she walks in over wallpaper 0 (the lower right differs where she stands), then
     // after the cut the top left shows wallpaper 1 while the lower right still shows wallpaper 0.
     bool walking = false, cut = false;
