@@ -583,6 +583,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
     if (program == "codrixa") return DrawCodrixa(name, index);
     if (program == "fikkaro") return DrawFikkaro(name, index);
     if (program == "pestivo") return DrawPestivo(name, index);
+    if (program == "yumorin") return DrawYumorin(name, index);
     return {};
 }
 

@@ -16,5 +16,7 @@ QImage DrawCodrixa(std::string_view name, int index);
 // The falling-heroine saver (fikkaro.cpp) and the nuisance saver (pestivo.cpp).
 QImage DrawFikkaro(std::string_view name, int index);
 QImage DrawPestivo(std::string_view name, int index);
+// The bath saver (yumorin.cpp).
+QImage DrawYumorin(std::string_view name, int index);
 
 }  // namespace drawers

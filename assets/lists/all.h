@@ -8,6 +8,7 @@
 #include "assets/lists/lumasol.h"
 #include "assets/lists/pestivo.h"
 #include "assets/lists/tessavel.h"
+#include "assets/lists/yumorin.h"
 
 namespace assets::lists {
 
@@ -22,6 +23,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"codrixa", kCodrixa},
     {"fikkaro", kFikkaro},
     {"pestivo", kPestivo},
+    {"yumorin", kYumorin},
 };
 
 }  // namespace assets::lists
