@@ -18,6 +18,7 @@
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/tessavel_pictures.h"
+#include "assets/yumorin_pictures.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"codrixa", &assets::codrixa::Embedded},
     {"fikkaro", &assets::fikkaro::Embedded},
     {"pestivo", &assets::pestivo::Embedded},
+    {"yumorin", &assets::yumorin::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
