@@ -69,14 +69,16 @@ struct Spr {
     std::int16_t sheet, frame;
 };
 
-// The off-screen picture, its part (0, 0, w, 240) to the box on the screen, refreshed; no events.
-void ToScreen(int width) {
-    TellScene({.kind = Kind::Present, .x = kBoxX, .y = kBoxY, .width = width, .height = kBoxHeight});
+// The part (0, 0, w, h) of the off-screen picture to the window at (x, y), refreshed; no events.
+void ToWindow(int x, int y, int w, int h) {
+    TellScene({.kind = Kind::Present, .x = x, .y = y, .width = w, .height = h});
     auto& form = SaverForm();
-    BitBlt(form.Canvas(), kBoxX, kBoxY, width, kBoxHeight, std::as_const(ImageBuffer().picOffScreen).Canvas(), 0, 0,
-           RasterOp::SrcCopy);
+    BitBlt(form.Canvas(), x, y, w, h, std::as_const(ImageBuffer().picOffScreen).Canvas(), 0, 0, RasterOp::SrcCopy);
     form.Refresh();
 }
+
+// The off-screen picture, its part (0, 0, w, 240), to the box on the screen.
+void ToScreen(int width) { ToWindow(kBoxX, kBoxY, width, kBoxHeight); }
 
 // The background and the sprites into the off-screen picture (width 420 or 230), not shown.
 void Compose(int width, std::initializer_list<Spr> sprites) {
@@ -156,7 +158,7 @@ void AnimateSideFigure() {
     BitBlt(ib.picOffScreen.Canvas(), 0, 0, kFrameWidth, kFrameHeight, std::as_const(ib.picBG).Canvas(), kSideX,
            kSideY, RasterOp::SrcCopy);
     DrawSprite60(0, 0, 0, SideFigureFrame);
-    scene::PresentAt(0, 0, kFrameWidth, kFrameHeight, kBoxX + kSideX, kBoxY + kSideY);
+    ToWindow(kBoxX + kSideX, kBoxY + kSideY, kFrameWidth, kFrameHeight);
 }
 
 void WaitVoiceEnd() {
