@@ -170,6 +170,15 @@ TEST_P(YumorinPassTest, ASilentPassLastsItsPausesAndEndsWithFiveSecondsThenTwoOf
     EXPECT_EQ(trace[second].ms - trace[clear].ms, 2000);
     EXPECT_EQ(PausedMs(clear - 50, clear), 5000);
     EXPECT_EQ(Count(Kind::Sleep, clear - 50, clear), 50u);
+    // ペルノ's side frames go on from pass to pass: 93 in a silent pass (2, 3, ..., 2), so the
+    // next pass begins with 3.
+    std::vector<int> side;
+    for (std::size_t i = 0; i < third; ++i)
+        if (trace[i].kind == Kind::Sprite && trace[i].x == 0 && trace[i].y == 0 && trace[i].sheet == 0)
+            side.push_back(trace[i].frame);
+    ASSERT_EQ(side.size(), 2 * 93u);
+    EXPECT_EQ(side[92], 2);
+    EXPECT_EQ(side[93], 3);
     // The ending was drawn after a reseed.
     const std::size_t reseed = IndexOf(Kind::Reseed);
     EXPECT_LT(reseed, IndexOf(Kind::PlayVoice, draw < 0.5 ? "0476.wav" : "0482.wav"));
