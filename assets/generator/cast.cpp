@@ -124,7 +124,7 @@ std::vector<CastEntry> Cast() {
         add(Fig(Who::Peruno, Pose::HandsUp, View::Front, 0, {Eyes::Happy, Mouth::Laugh, true}, Outfit::Towel), k60x120, At(120), "tickled");
         add(Fig(Who::Fikka, Pose::Leap, View::Front, 0, laugh, Outfit::Towel), k60x120, At(120), "jumping in");
         add(Fig(Who::Fikka, Pose::Walk, View::Right, 1, {Eyes::LookAside, Mouth::Smile}, Outfit::Towel), k60x120, At(120), "sidling up");
-        add(Fig(Who::Fikka, Pose::ArmsSpread, View::Front, 0, laugh, Outfit::Towel), k60x120, At(120), "tickling");
+        add(Fig(Who::Fikka, Pose::HandsUp, View::Front, 0, laugh, Outfit::Towel), k60x120, At(120), "tickling");
     }
     {  // the turtle saver
         Adder add{out, "turtle saver"};

@@ -165,7 +165,7 @@ std::vector<FrameDef> FramesOf(int figure) {
         case 2:  // フィッカ
             return {{Pose::Leap, View::Front, 0, kLaugh, 65, false}, {Pose::Stand, View::Front, 0, kOpen, 65},
                     {Pose::Walk, View::Right, 1, kSly, 65}, {Pose::Walk, View::Left, 0, kHappy, 75},
-                    {Pose::ArmsSpread, View::Front, 0, kLaugh, 65}};
+                    {Pose::HandsUp, View::Front, 0, kLaugh, 65}};
         case 3:  // ティミ
             return {{Pose::Walk, View::Right, 0, kOpen, 60}, {Pose::Stand, View::Front, 0, kOpen, 55},
                     {Pose::Walk, View::Left, 0, kHappy, 60}, {Pose::HandAtHead, View::Front, 0, kLaugh, 55}};
