@@ -3,7 +3,7 @@
 // per pass how long it took against the pauses it asked for plus the voices it waited for, and
 // the CPU it used (whole pass, and the stretches named below).
 //
-//   saver_pacing <codrixa|fikkaro|pestivo|kendrilo|carapino> <passes> <suite folder>
+//   saver_pacing <codrixa|fikkaro|pestivo|kendrilo|carapino|yumorin> <passes> <suite folder>
 //
 // The sword saver has no scene loop: a pass there is one scene and the timer's pause after it,
 // from the scene's first picture to the next scene's.
@@ -31,6 +31,7 @@
 #include "saver/scenes/fikkaro/scene.h"
 #include "saver/scenes/kendrilo/scene.h"
 #include "saver/scenes/pestivo/scene.h"
+#include "saver/scenes/yumorin/scene.h"
 #include "voice/voice.h"
 
 using saver_frame::SceneCall;
@@ -73,6 +74,7 @@ struct Pass {
     bool dropping = false;
     std::string lastVoice;        // the voice started last, until a poll finds it silent
     bool polling = false, drawn = false;
+    double lastVoiceWall = 0;     // when the voice started last (the bath saver)
 };
 
 std::string g_saver;
@@ -168,6 +170,21 @@ void Observe(const SceneCall& c) {
     // A voice waited for: from the first poll after its start to the poll that finds it silent.
     // When nothing is drawn in between it is a voice wait, and the voice's length is part of the
     // expected pacing; a talking loop draws and is paced by its own pauses.
+    // The bath saver draws while its voices play and waits for them later: the expected time of a
+    // wait is what is left of its voice when the wait begins; a synchronous sound lasts its length.
+    if (g_saver == "yumorin") {
+        if (c.kind == Kind::PlayWave && c.amount == 0) g_pass.voicesMs += VoiceMs(c.file);
+        if (c.kind == Kind::PlayVoice) {
+            g_pass.lastVoice = c.file;
+            g_pass.lastVoiceWall = now;
+        }
+        if (c.kind == Kind::VoicePoll && !g_pass.lastVoice.empty()) {
+            const double left = g_pass.lastVoiceWall + double(VoiceMs(g_pass.lastVoice)) - now;
+            if (left > 0) g_pass.voicesMs += std::int64_t(left + 0.5);
+            g_pass.lastVoice.clear();
+        }
+        return;
+    }
     if (c.kind == Kind::PlayVoice) {
         g_pass.lastVoice = c.file;
         g_pass.polling = g_pass.drawn = false;
@@ -234,7 +251,8 @@ void Finish() {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo|kendrilo|carapino> <passes> <suite folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <codrixa|fikkaro|pestivo|kendrilo|carapino|yumorin> <passes> <suite folder>\n",
+                     argv[0]);
         return 2;
     }
     g_saver = argv[1];
@@ -246,6 +264,7 @@ int main(int argc, char** argv) {
     else if (g_saver == "pestivo") pestivo::InstallPictures(), profile = pestivo::MakeProfile();
     else if (g_saver == "kendrilo") kendrilo::InstallPictures(), profile = kendrilo::MakeProfile();
     else if (g_saver == "carapino") carapino::InstallPictures(), profile = carapino::MakeProfile();
+    else if (g_saver == "yumorin") yumorin::InstallPictures(), profile = yumorin::MakeProfile();
     else return 2;
     profile.afterLoad = [load = profile.afterLoad, voices] {
         if (load) load();

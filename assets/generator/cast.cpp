@@ -116,6 +116,15 @@ std::vector<CastEntry> Cast() {
             add(Fig(w, Pose::HandAtHead, View::Front, 0, laugh, Outfit::Towel), k60x120, At(120), "laughing");
             add(Fig(w, Pose::Stand, View::Front, 0, {Eyes::Closed, Mouth::Frown}, Outfit::Towel), k60x120, At(120), "trembling");
         }
+        // ペルノ sliding in, squeezed in, trembling and tickled red; フィッカ jumping in, sidling up
+        // and tickling (the saver cuts the frames in the water at the bath's water line).
+        add(Fig(Who::Peruno, Pose::Stand, View::Left, 0, happy, Outfit::Towel), k60x120, At(120), "sliding in");
+        add(Fig(Who::Peruno, Pose::HandsTogether, View::Front, 0, happy, Outfit::Towel), k60x120, At(120), "squeezed in");
+        add(Fig(Who::Peruno, Pose::Stand, View::Front, 0, {Eyes::Closed, Mouth::Frown, true}, Outfit::Towel), k60x120, At(120), "trembling red");
+        add(Fig(Who::Peruno, Pose::HandsUp, View::Front, 0, {Eyes::Happy, Mouth::Laugh, true}, Outfit::Towel), k60x120, At(120), "tickled");
+        add(Fig(Who::Fikka, Pose::Leap, View::Front, 0, laugh, Outfit::Towel), k60x120, At(120), "jumping in");
+        add(Fig(Who::Fikka, Pose::Walk, View::Right, 1, {Eyes::LookAside, Mouth::Smile}, Outfit::Towel), k60x120, At(120), "sidling up");
+        add(Fig(Who::Fikka, Pose::HandsUp, View::Front, 0, laugh, Outfit::Towel), k60x120, At(120), "tickling");
     }
     {  // the turtle saver
         Adder add{out, "turtle saver"};

@@ -587,6 +587,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
     if (program == "vinoreo") return DrawVinoreo(name, index);
     if (program == "mirevane") return DrawMirevane(name, index);
     if (program == "carapino") return DrawCarapino(name, index);
+    if (program == "yumorin") return DrawYumorin(name, index);
     return {};
 }
 

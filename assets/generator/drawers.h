@@ -26,5 +26,7 @@ QImage DrawVinoreo(std::string_view name, int index);
 QImage DrawMirevane(std::string_view name, int index);
 // The turtle saver (carapino.cpp).
 QImage DrawCarapino(std::string_view name, int index);
+// The bath saver (yumorin.cpp).
+QImage DrawYumorin(std::string_view name, int index);
 
 }  // namespace drawers

@@ -220,6 +220,27 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
         strip([&](QImage& img) { pic(img, 2, 300, 0, 7); pic(img, 3, 300, 50, 2); });
         strip([&](QImage& img) { pic(img, 1, 330, 0, 4); pic(img, 0, 370, 0, 4); pic(img, 2, 300, 0, 9); });
     }
+    if (program == "yumorin") {
+        // Everyone in the bath, ティミ wading in, ルッカ leaving, and the tickling with its effects.
+        struct S { int figure, frame, x, y; };
+        const auto frame = [&](std::initializer_list<S> sprites, std::initializer_list<S> effects = {}) {
+            QImage img = Find(drawn, "frmImageBuffer.picBG", -1).copy();
+            for (const S& s : sprites)
+                Sprite(img, drawn, "frmImageBuffer.picChar", "frmImageBuffer.picCharMask", s.figure, s.x, s.y, 60, 120,
+                       s.frame);
+            for (const S& e : effects)
+                Sprite(img, drawn, "frmImageBuffer.picEffect", "frmImageBuffer.picEffectMask", -1, e.x, e.y, 120, 120,
+                       e.frame);
+            out.push_back(img);
+        };
+        frame({{0, 5, 340, 80}, {2, 1, 170, 65}, {1, 1, 130, 65}, {3, 1, 90, 55}, {4, 1, 50, 60}, {5, 1, 20, 70}});
+        frame({{0, 3, 340, 80}, {2, 1, 170, 65}, {1, 1, 130, 65}, {3, 0, 40, 60}});
+        frame({{0, 1, 340, 80}, {2, 0, 85, -25}});
+        frame({{0, 5, 340, 80}, {2, 1, 170, 65}, {3, 1, 90, 55}, {4, 1, 50, 60}, {5, 1, 20, 70}, {1, 3, 30, 90}});
+        frame({{0, 7, 340, 80}, {3, 3, 90, 55}, {4, 3, 50, 60}, {5, 3, 20, 70}, {2, 4, 220, 65}, {1, 4, 130, 65}},
+              {{0, 0, 150, 60}, {0, 1, 280, 30}, {0, 0, 40, 120}});
+        frame({{0, 6, 340, 80}});
+    }
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
         Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);

@@ -12,6 +12,7 @@
 #include "assets/lists/mirevane.h"
 #include "assets/lists/tessavel.h"
 #include "assets/lists/vinoreo.h"
+#include "assets/lists/yumorin.h"
 
 namespace assets::lists {
 
@@ -30,6 +31,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"vinoreo", kVinoreo},
     {"mirevane", kMirevane},
     {"carapino", kCarapino},
+    {"yumorin", kYumorin},
 };
 
 }  // namespace assets::lists

@@ -24,6 +24,7 @@
 #include "assets/mirevane_pictures.h"
 #include "assets/tessavel_pictures.h"
 #include "assets/vinoreo_pictures.h"
+#include "assets/yumorin_pictures.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"vinoreo", &assets::vinoreo::Embedded},
     {"mirevane", &assets::mirevane::Embedded},
     {"carapino", &assets::carapino::Embedded},
+    {"yumorin", &assets::yumorin::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {

@@ -1,0 +1,93 @@
+// The bath saver as a user meets it: the real program on a real X display (Xvfb with openbox),
+// looked at through screenshots; "/s" ended with a key, "/p" inside a window of the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "saver/frame/tests/saver_desktop.h"
+#include "testing/desktop_session.h"
+
+using namespace std::chrono_literals;
+using namespace saver_desktop;
+using testing_support::ProgramProcess;
+using testing_support::Screenshot;
+using testing_support::Shell;
+
+namespace {
+
+const QString kPictures = YUMORIN_PICTURES;
+
+// Pixels of the logical rectangle (x, y, w, h) of the screen that match the picture at (px, py),
+// sampled every second logical pixel.
+int Matching(const QImage& shot, const QImage& picture, int x, int y, int w, int h, int px, int py, int* sampled) {
+    const double sx = shot.width() / 640.0, sy = shot.height() / 480.0;
+    int n = 0;
+    *sampled = 0;
+    for (int j = 0; j < h; j += 2)
+        for (int i = 0; i < w; i += 2) {
+            ++*sampled;
+            n += Near(shot.pixel(int((x + i + 0.5) * sx), int((y + j + 0.5) * sy)), picture.pixel(px + i, py + j), 8);
+        }
+    return n;
+}
+
+TEST(YumorinDesktop, FullScreenShowsTheBathWithPerunoSlidingInAndAKeyEndsIt) {
+    PrivateHome home;
+    const QImage bath(kPictures + "/frmImageBuffer.picBG.png");
+    ASSERT_FALSE(bath.isNull());
+    ProgramProcess saver(YUMORIN_EXE, {"/s"}, home.Env());
+    // The first 3.2 seconds: ペルノ slides in from the right; the left of the bath stays empty.
+    QImage shot;
+    int sampled = 0, tiles = 0;
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(200ms);
+        shot = Screenshot();
+        tiles = Matching(shot, bath, 110, 120, 300, 230, 0, 0, &sampled);
+        if (tiles > sampled * 9 / 10) break;
+    }
+    shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "yumorin-s.png").string()));
+    EXPECT_GT(tiles, sampled * 9 / 10) << "the bath does not show in the scene box";
+    // Black around the scene box: the saver covers the screen.
+    EXPECT_EQ(CountNear(shot, 0, 0, 640, 118, QColor(0, 0, 0), 8), CountPixels(shot, 0, 0, 640, 118));
+    EXPECT_EQ(CountNear(shot, 0, 362, 640, 118, QColor(0, 0, 0), 8), CountPixels(shot, 0, 362, 640, 118));
+    EXPECT_EQ(CountNear(shot, 0, 120, 108, 240, QColor(0, 0, 0), 8), CountPixels(shot, 0, 120, 108, 240));
+    EXPECT_EQ(CountNear(shot, 532, 120, 108, 240, QColor(0, 0, 0), 8), CountPixels(shot, 532, 120, 108, 240));
+    // ペルノ's pink hair somewhere at the right of the bath once she is in.
+    std::this_thread::sleep_for(2500ms);
+    shot = Screenshot();
+    shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "yumorin-s2.png").string()));
+    EXPECT_GT(CountNear(shot, 420, 200, 110, 80, QColor(0xf0, 0x6a, 0x9a), 40), 20) << "ペルノ is not in the bath";
+    Shell("xdotool key x");
+    const auto status = saver.WaitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
+    EXPECT_EQ(*status, 0);
+}
+
+TEST(YumorinDesktop, PreviewAdoptsTheStillInsideTheGivenWindowAndEndsWithIt) {
+    TestWindow parent(300, 200, 152, 112);
+    ASSERT_NE(parent.Id(), 0u);
+    std::this_thread::sleep_for(200ms);
+    ProgramProcess preview(YUMORIN_EXE, {"/p", std::to_string(parent.Id())});
+    const QImage still(kPictures + "/frmPreview.picPreview_0.png");
+    ASSERT_FALSE(still.isNull());
+    int same = 0;
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(200ms);
+        const QImage shot = Screenshot();
+        same = 0;
+        for (int y = 0; y < 112; y += 4)
+            for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
+        if (same > 28 * 38 * 9 / 10) {
+            shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "yumorin-p.png").string()));
+            break;
+        }
+    }
+    EXPECT_GT(same, 28 * 38 * 9 / 10) << "the preview still is not in the window";
+    EXPECT_EQ(Shell("xdotool search --name '^VIVUDIZ1$' 2>/dev/null"), "");  // no saver window
+    parent.Destroy();
+    EXPECT_TRUE(preview.WaitExit(3s).has_value()) << "the preview did not end with its window";
+}
+
+}  // namespace
