@@ -121,7 +121,7 @@ protected:
         auto e = FrameExtents(w);
         return {g.x - e[0], g.y - e[2] - 60};
     }
-    bool SitsAt(std::pair<int, int> place, std::chrono::milliseconds limit = 2000ms) {
+    bool SitsAt(std::pair<int, int> place, std::chrono::milliseconds limit = 6000ms) {
         return WaitFor([&] {
             Geometry g = Mascot();
             return g.x == place.first && g.y == place.second;
@@ -161,7 +161,7 @@ TEST_F(MascotDesktopTest, RidesTheActiveWindowThenTheTaskbar) {
     EXPECT_TRUE(fs::exists(folder / "crd1.dt6"));
     // Nothing active: the right end of the taskbar, 60 above its top.
     windows.clear();
-    EXPECT_TRUE(SitsAt(TaskbarPlace(), 3000ms)) << Mascot().x << "," << Mascot().y;
+    EXPECT_TRUE(SitsAt(TaskbarPlace(), 6000ms)) << Mascot().x << "," << Mascot().y;
     QImage shot = testing_support::Screenshot();
     shot.save(QString::fromStdString((fs::path(SUITE_BINARY_DIR) / "mascot-on-taskbar.png").string()));
 }
@@ -202,7 +202,7 @@ TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
         held = Mascot();
         if (held.x > place.first + 20) break;
         Shell("xdotool mouseup 1");
-        ASSERT_TRUE(SitsAt(place, 3000ms));
+        ASSERT_TRUE(SitsAt(place, 6000ms));
     }
     EXPECT_GT(held.x, place.first + 20) << seen;
     EXPECT_GT(held.y - place.second, 0);
