@@ -111,6 +111,14 @@ TEST(TrayDesktopTest, IconDocksInTint2AndClicksReachTheForm) {
     PumpFor(600ms);
     EXPECT_TRUE(main.messages.empty());
 
+    // A new picture (an 8x8 one, scaled to the icon's size) replaces the old one in place.
+    ASSERT_TRUE(NotifyIcon(TrayAction::Modify, {&main, 1, Picture(8, 8, Color{220, 30, 30}), "赤"}));
+    QColor now;
+    EXPECT_TRUE(PumpUntil([&] {
+        now = testing_support::Screenshot().pixelColor((icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2);
+        return now.red() > 150 && now.blue() < 80;
+    }, 3s)) << now.name().toStdString();
+
     ASSERT_TRUE(NotifyIcon(TrayAction::Delete, {&main, 1, {}, {}}));
     EXPECT_FALSE(TrayIconRect(main, 1));
     main.Unload();
