@@ -515,6 +515,10 @@ public:
 
     WindowHandle Hwnd() const;
 
+    // A message of the form's notification-area icon (platform/forms/tray.h): MouseMove with the
+    // message number as x, also while the form is hidden or a menu or message box is open.
+    void DeliverTrayMessage(int message);
+
     // The control that has the keyboard focus (nullptr: the form itself).
     Control* ActiveControl() const { return focus_; }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/forms/internal.h"
+#include "platform/forms/tray.h"
 
 namespace platform {
 
@@ -49,6 +50,7 @@ Harness::Harness(LocalDateTime start, std::uint32_t startTick) : clock_(start, s
     SetCurrentClock(&clock_);
     g_current = this;
     RT().harness = this;
+    fake::ResetTray();
 }
 
 Harness::~Harness() {
@@ -562,8 +564,9 @@ std::string Harness::TakeFileDialogAnswer(const OpenFileOptions& options) {
     }
 }
 
-Menu* Harness::TakePopupChoice(Menu& menu) {
+Menu* Harness::TakePopupChoice(Menu& menu, const PopupRecord* placement) {
     PopupRecord rec;
+    if (placement) rec = *placement;
     rec.menu = menu.Name();
     for (Menu* item : menu.Items()) {
         if (!item->Visible()) continue;

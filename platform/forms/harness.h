@@ -90,6 +90,10 @@ public:
     Harness& ChooseMenu(Menu& item);             // the next popup menu: choose this item
     Harness& DismissMenu();                      // the next popup menu: close it, no choice
     Harness& CloseBox(Form& f);                  // the user closes the window (UserClose)
+    // The notification-area icon (form, id) of platform/forms/tray.h: a press of `button` (the
+    // left one gives the form 513, others nothing); a double click (513, then 515).
+    Harness& TrayPress(Form& form, int id = 1, int button = kLeftButton);
+    Harness& TrayDblClick(Form& form, int id = 1);
     Harness& SessionEnd();                       // the session ends (SIGTERM, logout)
     // The next step waits until the monotonic virtual time reaches `ms`; until then DoEvents
     // (and every loop) passes it by, so a program that never returns to the top level (a
@@ -131,6 +135,12 @@ public:
         std::vector<std::string> items;  // visible items: caption, "[x]" prefix when checked,
                                          // "(disabled)" suffix when disabled
         std::optional<std::string> chosen;
+        // A menu popped up at a screen point (platform/forms/popup.h): the owner form's caption,
+        // the anchor, the alignment flags and the rectangle to keep clear of.
+        std::string owner;
+        std::optional<Region::Point> anchor;
+        int flags = 0;
+        std::optional<Region::Rect> exclude;
     };
     const std::vector<PopupRecord>& Popups() const { return popups_; }
     struct FileDialogRecord {
@@ -153,7 +163,7 @@ public:
     // DoEvents: runs the steps that are due and are input (not Advance, not answers).
     void PumpPending();
     MsgBoxResult TakeMsgBoxAnswer(std::string_view prompt, std::string_view title, int style);
-    Menu* TakePopupChoice(Menu& menu);
+    Menu* TakePopupChoice(Menu& menu, const PopupRecord* placement = nullptr);
     std::string TakeFileDialogAnswer(const OpenFileOptions& options);
     void RunDrag(Form& f);
     void DeliverDue();

@@ -66,6 +66,11 @@ QPoint PlaceMenu(QPoint pos, QSize size, std::optional<Region::Rect> exclude) {
 
 }  // namespace
 
+namespace detail {
+// The items of a popup menu, for the other ways of popping one up (platform/forms/popup.cpp).
+void BuildPopupMenu(QMenu* qm, Menu& menu, std::map<QAction*, Menu*>& map) { BuildMenu(qm, menu, map); }
+}  // namespace detail
+
 bool Form::HasMenuBar() const {
     if (border_ == BorderStyle::None) return false;
     for (Control* c : controls_)
