@@ -221,7 +221,8 @@ protected:
     }
 };
 
-// The widget of a control with a window or a place on the form.
+// The widget of a control with a window or a place on the form. Mouse positions are relative
+// to the control's inner area (inside a picture box's border).
 class ControlWidget : public QWidget {
 public:
     ControlWidget(Control* c, QWidget* parent) : QWidget(parent), control(c) { setMouseTracking(true); }
@@ -229,21 +230,42 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    MouseEvent Inner(MouseEvent m) {
+        const int b = control->InnerOffset();
+        m.x -= b;
+        m.y -= b;
+        return m;
+    }
     void mousePressEvent(QMouseEvent* e) override {
-        if (control) control->Parent().DispatchMouseDown(control, MakeEvent(e, ButtonFromQt(e->button())));
+        if (control) control->Parent().DispatchMouseDown(control, Inner(MakeEvent(e, ButtonFromQt(e->button()))));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!control) return;
         auto m = MakeEvent(e, ButtonFromQt(e->button()));
-        control->Parent().DispatchMouseUp(m, control->HitTest(m.x, m.y));
+        const bool inside = control->HitTest(m.x, m.y);
+        control->Parent().DispatchMouseUp(Inner(m), inside);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (control) control->Parent().DispatchDblClick(control, MakeEvent(e, ButtonFromQt(e->button())));
+        if (control) control->Parent().DispatchDblClick(control, Inner(MakeEvent(e, ButtonFromQt(e->button()))));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (control) control->Parent().DispatchMouseMove(control, MakeEvent(e, ButtonsFromQt(e->buttons())));
+        if (control) control->Parent().DispatchMouseMove(control, Inner(MakeEvent(e, ButtonsFromQt(e->buttons()))));
     }
 };
+
+// A sunken border of two pixels: grey and white outside, dark grey and light grey inside.
+void PaintSunkenBorder(QPainter& p, const QRect& r) {
+    auto edge = [&](const QRect& q, QColor topLeft, QColor bottomRight) {
+        p.setPen(topLeft);
+        p.drawLine(q.left(), q.top(), q.right() - 1, q.top());
+        p.drawLine(q.left(), q.top(), q.left(), q.bottom() - 1);
+        p.setPen(bottomRight);
+        p.drawLine(q.left(), q.bottom(), q.right(), q.bottom());
+        p.drawLine(q.right(), q.top(), q.right(), q.bottom());
+    };
+    edge(r, QColor(128, 128, 128), QColor(255, 255, 255));
+    edge(r.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
+}
 
 }  // namespace
 }  // namespace detail
@@ -275,7 +297,9 @@ void ControlWidget::paintEvent(QPaintEvent*) {
             QPainter p(this);
             Color bc = pb->BackColor();
             p.fillRect(rect(), QColor(bc.r, bc.g, bc.b));
-            p.drawImage(0, 0, View(std::as_const(*pb).Canvas()));
+            const int b = pb->BorderSize();
+            p.drawImage(b, b, View(std::as_const(*pb).Canvas()));
+            if (b > 0) PaintSunkenBorder(p, rect());
             break;
         }
         case ControlKind::Image: {
@@ -332,7 +356,7 @@ void Control::CreateWidget(QWidget* parent) {
 Control* Control::Container() const {
     if (container_.empty() || !form_) return nullptr;
     Control* c = form_->FindControl(container_, containerIndex_);
-    return c == this ? nullptr : c;
+    return c == this || !c || !c->IsContainer() ? nullptr : c;
 }
 
 bool Control::EffectivelyEnabled() const {
@@ -384,6 +408,22 @@ void Control::FireChange() {
     }
 }
 
+void Control::FireDragDrop(Control& source, int x, int y) {
+    if (array_) {
+        if (array_->DragDrop) array_->DragDrop(index_, source, x, y);
+    } else if (DragDrop) {
+        DragDrop(source, x, y);
+    }
+}
+
+void Control::FireDragOver(Control& source, int x, int y, DragState state) {
+    if (array_) {
+        if (array_->DragOver) array_->DragOver(index_, source, x, y, state);
+    } else if (DragOver) {
+        DragOver(source, x, y, state);
+    }
+}
+
 void Control::DestroyWidget() {
     if (!widget_) return;
     if (auto* cw = dynamic_cast<detail::ControlWidget*>(widget_)) cw->control = nullptr;
@@ -398,7 +438,7 @@ void Control::EnsureLoaded() {
 
 void Control::SyncGeometry() {
     if (!widget_) return;
-    widget_->setGeometry(left_, top_ + (container_.empty() ? form_->ClientTop() : 0), width_, height_);
+    widget_->setGeometry(left_, top_ + (Container() ? 0 : form_->ClientTop()), width_, height_);
     if (region_) {
         QRegion r = detail::ToQRegion(*region_) & QRegion(0, 0, width_, height_);
         widget_->setMask(r.isEmpty() ? QRegion(-1, -1, 1, 1) : r);
@@ -480,12 +520,13 @@ void PictureBox::Apply(const ControlDef& def) {
     Control::Apply(def);
     backColor_ = def.backColor;
     autoRedraw_ = def.autoRedraw;
+    borderStyle_ = def.borderStyle == BorderStyle::None ? BorderStyle::None : BorderStyle::FixedSingle;
     picture_ = LoadNamedPicture(def.picture).value_or(Picture());
     ResetCanvas();
 }
 
 void PictureBox::ResetCanvas() {
-    canvas_ = Picture(width_, height_, backColor_);
+    canvas_ = Picture(InnerWidth(), InnerHeight(), backColor_);
     detail::CopyInto(canvas_, picture_);
     dirty_ = true;
 }
@@ -529,15 +570,29 @@ WindowHandle PictureBox::Hwnd() const {
 
 void PictureBox::Move(int left, int top, int width, int height) {
     Control::Move(left, top, width, height);
-    if (canvas_.Width() != width_ || canvas_.Height() != height_) {
-        canvas_.Resize(width_, height_, backColor_);
+    if (canvas_.Width() != InnerWidth() || canvas_.Height() != InnerHeight()) {
+        canvas_.Resize(InnerWidth(), InnerHeight(), backColor_);
         dirty_ = true;
     }
+    if (host_) host_->setGeometry(BorderSize(), BorderSize(), InnerWidth(), InnerHeight());
 }
 
 void PictureBox::CreateWidget(QWidget* parent) {
     Control::CreateWidget(parent);
     widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+    if (BorderSize() > 0) {
+        // The controls placed in the box are clipped by the inner area; the mouse over it goes
+        // to the box itself.
+        host_ = new QWidget(widget_);
+        host_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        host_->setGeometry(BorderSize(), BorderSize(), InnerWidth(), InnerHeight());
+        host_->show();
+    }
+}
+
+void PictureBox::DestroyWidget() {
+    host_ = nullptr;  // a child of the box's widget
+    Control::DestroyWidget();
 }
 
 // ---------------------------------------------------------------- Image
@@ -885,6 +940,7 @@ void Form::RemoveRuntimeControl(Control* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
     if (pressTarget_ == c) pressTarget_ = nullptr, pressed_ = false;
     if (focus_ == c) focus_ = nullptr;
+    ForgetControl(c);
 }
 
 Control* Form::FindControl(const std::string& name, int index) const {
@@ -1000,17 +1056,7 @@ void Form::CreateWindow() {
     w->setWindowTitle(QString::fromStdString(caption_));
     w->move(left_, top_);
     RebuildMenuBar();  // sizes the window: menu bar plus client area
-    // Frames first (their contents are made inside them); windowless controls lie below the
-    // ones with a window of their own.
-    for (Control* c : controls_)
-        if (c->Kind() == ControlKind::Frame) c->CreateWidget(ParentWidgetFor(c));
-    for (Control* c : controls_)
-        if (c->Kind() == ControlKind::Image || c->Kind() == ControlKind::Label) c->CreateWidget(ParentWidgetFor(c));
-    for (Control* c : controls_)
-        if (c->Kind() == ControlKind::PictureBox) c->CreateWidget(ParentWidgetFor(c));
-    for (Control* c : controls_)
-        if (c->Kind() >= ControlKind::CommandButton && c->Kind() != ControlKind::Frame)
-            c->CreateWidget(ParentWidgetFor(c));
+    CreateControlWidgets(nullptr, 0);
     // A window placed by its outer size learns its frame before the program places it.
     if (outerSize_ && !IsHeadless()) {
         w->winId();
@@ -1031,6 +1077,7 @@ void Form::CreateWindow() {
 void Form::DestroyWindow() {
     menuBar_ = nullptr;  // a child of the window
     clientTop_ = 0;
+    CancelControlDrag();
     for (Control* c : controls_) c->DestroyWidget();
     for (auto* a : arrays_) a->Clear();
     controls_.clear();
@@ -1263,22 +1310,6 @@ bool Form::AcceptsInput() const {
     return true;
 }
 
-Control* Form::HitTest(int x, int y) const {
-    auto takes = [&](Control* c) {
-        auto o = ControlOrigin(c);
-        return c->EffectivelyVisible() && c->EffectivelyEnabled() && c->HitTest(x - o.x, y - o.y);
-    };
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->Kind() > ControlKind::Menu && (*it)->Kind() != ControlKind::Frame && takes(*it)) return *it;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->Kind() == ControlKind::PictureBox && takes(*it)) return *it;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->Kind() == ControlKind::Frame && takes(*it)) return *it;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if (((*it)->Kind() == ControlKind::Image || (*it)->Kind() == ControlKind::Label) && takes(*it)) return *it;
-    return nullptr;
-}
-
 void Form::DispatchMouseDown(Control* target, const MouseEvent& e) {
     if (!AcceptsInput() || e.button == 0) return;
     if (target && !target->EffectivelyEnabled()) target = nullptr;
@@ -1289,6 +1320,9 @@ void Form::DispatchMouseDown(Control* target, const MouseEvent& e) {
         pressDragged_ = false;
         pressIsDouble_ = false;
         pressButton_ = e.button;
+        const auto at = PressToClient(e);
+        pressX_ = at.x;
+        pressY_ = at.y;
     }
     const std::uint64_t serial = ++serial_;
     if (target)
@@ -1306,6 +1340,17 @@ void Form::DispatchMouseDown(Control* target, const MouseEvent& e) {
 
 void Form::DispatchMouseUp(const MouseEvent& e, bool inside) {
     if (!pressed_ || pressDragged_ || !loaded_) return;
+    if (dragSource_) {
+        // The press became a control drag: its release drops, with no MouseUp and no Click.
+        if (e.button != pressButton_) return;
+        const auto at = PressToClient(e);
+        pressed_ = false;
+        pressTarget_ = nullptr;
+        ++serial_;
+        ControlDragReleased(at.x, at.y);
+        detail::FlushDrawing();
+        return;
+    }
     Control* target = pressTarget_;
     const bool dbl = pressIsDouble_;
     pressed_ = false;
@@ -1347,6 +1392,12 @@ void Form::DispatchDblClick(Control* target, const MouseEvent& e) {
 
 void Form::DispatchMouseMove(Control* target, const MouseEvent& e) {
     if (!AcceptsInput()) return;
+    if (dragSource_ && pressed_) {
+        const auto at = PressToClient(e);
+        ControlDragMoved(at.x, at.y);
+        detail::FlushDrawing();
+        return;
+    }
     if (pressed_) target = pressTarget_;
     if (target && !target->Enabled()) return;
     if (target)
@@ -1365,18 +1416,6 @@ std::vector<Control*> Form::TabOrder() const {
         return key(a) < key(b);
     });
     return v;
-}
-
-Region::Point Form::ControlOrigin(const Control* c) const {
-    Region::Point p{0, 0};
-    int depth = 0;
-    for (; c && depth < 16; c = c->Container(), ++depth) p.x += c->Left(), p.y += c->Top();
-    return p;
-}
-
-QWidget* Form::ParentWidgetFor(const Control* c) const {
-    if (Control* k = c->Container(); k && k->Widget()) return k->Widget();
-    return widget_;
 }
 
 void Form::SetFocusTo(Control* c) {
