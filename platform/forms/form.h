@@ -219,6 +219,11 @@ public:
     void FireChange();
     void FireDragDrop(Control& source, int x, int y);
     void FireDragOver(Control& source, int x, int y, DragState state);
+    // The standard controls' parts in the form's key rules: the default and cancel buttons,
+    // and the caption whose "&" marks the access key.
+    virtual bool IsDefaultButton() const { return false; }
+    virtual bool IsCancelButton() const { return false; }
+    virtual std::string AccessCaption() const { return {}; }
     // The widget the controls placed in this one are made in (containers only).
     virtual QWidget* ChildHost() const { return widget_; }
     // The offset of the inner area (the border's width), where contained controls are placed.
