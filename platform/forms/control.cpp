@@ -379,10 +379,9 @@ void PictureBox::CreateWidget(QWidget* parent) {
     Control::CreateWidget(parent);
     widget_->setAttribute(Qt::WA_OpaquePaintEvent);
     if (BorderSize() > 0) {
-        // The controls placed in the box are clipped by the inner area; the mouse over it goes
-        // to the box itself.
+        // The controls placed in the box are clipped by the inner area; the mouse over the area
+        // itself passes on to the box (a plain widget leaves its mouse events to its parent).
         host_ = new QWidget(widget_);
-        host_->setAttribute(Qt::WA_TransparentForMouseEvents);
         host_->setGeometry(BorderSize(), BorderSize(), InnerWidth(), InnerHeight());
         host_->show();
     }

@@ -264,6 +264,13 @@ TEST_F(DragDropTest, ControlsInsideAScrolledPaneAreDrawnClippedAndHitWhereTheySt
     EXPECT_EQ(form.HitTest(25, 105), &form.imgThumb[0]);
     shot = Harness::Snapshot(form);
     EXPECT_EQ(shot.GetPixel(25, 105), kThumb);
+
+    // A member loaded at run time lands in its first member's container.
+    ASSERT_TRUE(form.imgThumb.Load(2));
+    form.imgThumb[2].Move(50, 70, 20, 20);
+    form.imgThumb[2].SetVisible(true);
+    EXPECT_EQ(form.HitTest(65, 115), &form.imgThumb[2]);  // (10 + 2 + 50, 100 + 2 - 60 + 70)
+    EXPECT_EQ(Harness::Snapshot(form).GetPixel(65, 115), kThumb);
 }
 
 }  // namespace
