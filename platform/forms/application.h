@@ -47,7 +47,7 @@ void SetPath(std::filesystem::path folder);
 void SetPrevInstance(bool running);
 }  // namespace App
 
-enum class MousePointer { Default = 0, Hourglass = 11 };
+enum class MousePointer { Default = 0, Hourglass = 11, NoDrop = 12 };
 
 // Screen: size of the screen in pixels, and the pointer shape shown over every window of the
 // program while a handler works.

@@ -62,6 +62,9 @@ public:
     void SetCaption(std::string caption);
     bool Default() const { return default_; }
     bool Cancel() const { return cancel_; }
+    bool IsDefaultButton() const override { return default_; }
+    bool IsCancelButton() const override { return cancel_; }
+    std::string AccessCaption() const override { return caption_; }
 
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;
@@ -84,6 +87,7 @@ public:
     int Value() const { return value_; }
     bool SetValue(int value);  // false (nothing changes) outside 0..2; Click on a change
 
+    std::string AccessCaption() const override { return caption_; }
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;
     void UserClick() override;
@@ -107,6 +111,7 @@ public:
     // not selected; false just clears it.
     void SetValue(bool on);
 
+    std::string AccessCaption() const override { return caption_; }
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;
     void UserClick() override;

@@ -16,6 +16,10 @@ struct MouseEvent {
     int x = 0, y = 0;  // pixels, relative to the control (or the form's client area)
 };
 
+// Where a dragged control is in a DragOver: just came over the target, just left it, or moved
+// over it.
+enum class DragState : int { Enter = 0, Leave = 1, Over = 2 };
+
 // Why a form is being unloaded (QueryUnload).
 enum class UnloadMode : int {
     UserClose = 0,   // the window's close box or the window menu

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,9 +17,7 @@
 #include <cstring>
 
 #include "platform/forms/application.h"
-#include "platform/forms/controls.h"
 #include "platform/forms/internal.h"
-#include "platform/time/clock.h"
 
 namespace platform {
 
@@ -141,8 +137,6 @@ int KeyCodeFromQt(int k) {
     }
 }
 
-namespace {
-
 void CopyInto(Picture& dst, const Picture& src) {
     int w = std::min(dst.Width(), src.Width()), h = std::min(dst.Height(), src.Height());
     for (int y = 0; y < h; ++y) std::memcpy(dst.Row(y), src.Row(y), std::size_t(w) * 4);
@@ -156,6 +150,8 @@ MouseEvent MakeEvent(QMouseEvent* e, int button) {
     m.y = int(e->position().y());
     return m;
 }
+
+namespace {
 
 // The window of a form.
 class FormWidget : public QWidget {
@@ -221,628 +217,8 @@ protected:
     }
 };
 
-// The widget of a control with a window or a place on the form.
-class ControlWidget : public QWidget {
-public:
-    ControlWidget(Control* c, QWidget* parent) : QWidget(parent), control(c) { setMouseTracking(true); }
-    Control* control;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override {
-        if (control) control->Parent().DispatchMouseDown(control, MakeEvent(e, ButtonFromQt(e->button())));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (!control) return;
-        auto m = MakeEvent(e, ButtonFromQt(e->button()));
-        control->Parent().DispatchMouseUp(m, control->HitTest(m.x, m.y));
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (control) control->Parent().DispatchDblClick(control, MakeEvent(e, ButtonFromQt(e->button())));
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (control) control->Parent().DispatchMouseMove(control, MakeEvent(e, ButtonsFromQt(e->buttons())));
-    }
-};
-
 }  // namespace
 }  // namespace detail
-
-class LabelWidget {
-public:
-    static void Paint(const Label& l, QWidget* w) {
-        QPainter p(w);
-        if (!l.transparent_) p.fillRect(w->rect(), QColor(l.backColor_.r, l.backColor_.g, l.backColor_.b));
-        QFont font(QStringLiteral("IPAPGothic"));
-        font.setPixelSize(l.fontPixels_);
-        font.setBold(l.bold_);
-        p.setFont(font);
-        p.setPen(QColor(l.foreColor_.r, l.foreColor_.g, l.foreColor_.b));
-        int align = Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
-        align |= l.alignment_ == Alignment::Right ? Qt::AlignRight
-                 : l.alignment_ == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-        p.drawText(w->rect(), align, QString::fromStdString(l.caption_));
-    }
-};
-
-namespace detail {
-namespace {
-void ControlWidget::paintEvent(QPaintEvent*) {
-    if (!control) return;
-    switch (control->Kind()) {
-        case ControlKind::PictureBox: {
-            auto* pb = static_cast<PictureBox*>(control);
-            QPainter p(this);
-            Color bc = pb->BackColor();
-            p.fillRect(rect(), QColor(bc.r, bc.g, bc.b));
-            p.drawImage(0, 0, View(std::as_const(*pb).Canvas()));
-            break;
-        }
-        case ControlKind::Image: {
-            auto* im = static_cast<Image*>(control);
-            if (im->GetPicture().IsNull()) break;
-            QPainter p(this);
-            if (im->Stretch())
-                p.drawImage(rect(), View(im->GetPicture()));
-            else
-                p.drawImage(0, 0, View(im->GetPicture()));
-            break;
-        }
-        case ControlKind::Label: LabelWidget::Paint(*static_cast<Label*>(control), this); break;
-        default: break;
-    }
-}
-}  // namespace
-}  // namespace detail
-
-// ---------------------------------------------------------------- Control
-
-Control::Control(Form* form, std::string name, int index, ControlArrayBase* array, ControlKind kind)
-    : form_(form), name_(std::move(name)), index_(index), array_(array), kind_(kind) {}
-
-Control::~Control() {
-    DestroyWidget();
-    if (index_ < 0 && !array_ && form_) form_->Unregister(this);
-}
-
-void Control::Apply(const ControlDef& def) {
-    container_ = def.container;
-    containerIndex_ = def.containerIndex;
-    toolTip_ = def.toolTipText;
-    tabIndex_ = def.tabIndex;
-    left_ = def.left;
-    top_ = def.top;
-    width_ = std::max(0, def.width);
-    height_ = std::max(0, def.height);
-    visible_ = def.visible;
-    enabled_ = def.enabled;
-    region_.reset();
-}
-
-void Control::CreateWidget(QWidget* parent) {
-    DestroyWidget();
-    auto* w = new detail::ControlWidget(this, parent);
-    widget_ = w;
-    SyncGeometry();
-    w->setEnabled(enabled_);
-    w->setVisible(visible_);
-    if (!toolTip_.empty()) w->setToolTip(QString::fromStdString(toolTip_));
-}
-
-Control* Control::Container() const {
-    if (container_.empty() || !form_) return nullptr;
-    Control* c = form_->FindControl(container_, containerIndex_);
-    return c == this ? nullptr : c;
-}
-
-bool Control::EffectivelyEnabled() const {
-    int depth = 0;
-    for (const Control* c = this; c && depth < 16; c = c->Container(), ++depth)
-        if (!c->enabled_) return false;
-    return true;
-}
-
-bool Control::EffectivelyVisible() const {
-    int depth = 0;
-    for (const Control* c = this; c && depth < 16; c = c->Container(), ++depth)
-        if (!c->visible_) return false;
-    return true;
-}
-
-void Control::SetToolTipText(std::string text) {
-    EnsureLoaded();
-    toolTip_ = std::move(text);
-    if (widget_) widget_->setToolTip(QString::fromStdString(toolTip_));
-}
-
-void Control::SetFocus() {
-    EnsureLoaded();
-    if (TakesFocus() && EffectivelyEnabled() && EffectivelyVisible()) form_->SetFocusTo(this);
-}
-
-void Control::FireKeyDown(int& keyCode, int shift) {
-    if (array_) {
-        if (array_->KeyDown) array_->KeyDown(index_, keyCode, shift);
-    } else if (KeyDown) {
-        KeyDown(keyCode, shift);
-    }
-}
-
-void Control::FireKeyPress(int& keyAscii) {
-    if (array_) {
-        if (array_->KeyPress) array_->KeyPress(index_, keyAscii);
-    } else if (KeyPress) {
-        KeyPress(keyAscii);
-    }
-}
-
-void Control::FireChange() {
-    if (array_) {
-        if (array_->Change) array_->Change(index_);
-    } else if (Change) {
-        Change();
-    }
-}
-
-void Control::DestroyWidget() {
-    if (!widget_) return;
-    if (auto* cw = dynamic_cast<detail::ControlWidget*>(widget_)) cw->control = nullptr;
-    widget_->hide();
-    widget_->deleteLater();
-    widget_ = nullptr;
-}
-
-void Control::EnsureLoaded() {
-    if (!form_->IsLoaded()) form_->Load();
-}
-
-void Control::SyncGeometry() {
-    if (!widget_) return;
-    widget_->setGeometry(left_, top_ + (container_.empty() ? form_->ClientTop() : 0), width_, height_);
-    if (region_) {
-        QRegion r = detail::ToQRegion(*region_) & QRegion(0, 0, width_, height_);
-        widget_->setMask(r.isEmpty() ? QRegion(-1, -1, 1, 1) : r);
-    } else {
-        widget_->clearMask();
-    }
-}
-
-void Control::Move(int left, int top, int width, int height) {
-    EnsureLoaded();
-    left_ = left;
-    top_ = top;
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
-    SyncGeometry();
-}
-
-void Control::SetVisible(bool visible) {
-    EnsureLoaded();
-    visible_ = visible;
-    if (widget_) widget_->setVisible(visible);
-}
-
-void Control::SetEnabled(bool enabled) {
-    EnsureLoaded();
-    enabled_ = enabled;
-    if (widget_) widget_->setEnabled(enabled);
-}
-
-bool Control::HitTest(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    return !region_ || region_->Contains(x, y);
-}
-
-void Control::FireMouseDown(const MouseEvent& e) {
-    if (array_) {
-        if (array_->MouseDown) array_->MouseDown(index_, e);
-    } else if (MouseDown) {
-        MouseDown(e);
-    }
-}
-void Control::FireMouseUp(const MouseEvent& e) {
-    if (array_) {
-        if (array_->MouseUp) array_->MouseUp(index_, e);
-    } else if (MouseUp) {
-        MouseUp(e);
-    }
-}
-void Control::FireMouseMove(const MouseEvent& e) {
-    if (array_) {
-        if (array_->MouseMove) array_->MouseMove(index_, e);
-    } else if (MouseMove) {
-        MouseMove(e);
-    }
-}
-void Control::FireClick() {
-    if (array_) {
-        if (array_->Click) array_->Click(index_);
-    } else if (Click) {
-        Click();
-    }
-}
-void Control::FireDblClick() {
-    if (array_) {
-        if (array_->DblClick) array_->DblClick(index_);
-    } else if (DblClick) {
-        DblClick();
-    }
-}
-
-// ---------------------------------------------------------------- PictureBox
-
-PictureBox::PictureBox(Form* form, std::string name, int index, ControlArrayBase* array)
-    : Control(form, std::move(name), index, array, ControlKind::PictureBox) {
-    if (index < 0 && !array) form_->Register(this);
-}
-
-void PictureBox::Apply(const ControlDef& def) {
-    Control::Apply(def);
-    backColor_ = def.backColor;
-    autoRedraw_ = def.autoRedraw;
-    picture_ = LoadNamedPicture(def.picture).value_or(Picture());
-    ResetCanvas();
-}
-
-void PictureBox::ResetCanvas() {
-    canvas_ = Picture(width_, height_, backColor_);
-    detail::CopyInto(canvas_, picture_);
-    dirty_ = true;
-}
-
-void PictureBox::SetPicture(const Picture& picture) {
-    EnsureLoaded();
-    picture_ = picture;
-    ResetCanvas();
-}
-
-void PictureBox::SetBackColor(Color c) {
-    EnsureLoaded();
-    backColor_ = c;
-    ResetCanvas();
-}
-
-void PictureBox::Cls() {
-    EnsureLoaded();
-    ResetCanvas();
-}
-
-void PictureBox::Refresh() {
-    dirty_ = false;
-    if (widget_ && widget_->isVisible()) {
-        widget_->repaint();
-        detail::x11::Flush();
-    }
-}
-
-void PictureBox::SetRegion(std::optional<Region> region) {
-    EnsureLoaded();
-    region_ = std::move(region);
-    SyncGeometry();
-}
-
-WindowHandle PictureBox::Hwnd() const {
-    if (!widget_) return 0;
-    if (IsHeadless()) return reinterpret_cast<WindowHandle>(this);
-    return WindowHandle(widget_->winId());
-}
-
-void PictureBox::Move(int left, int top, int width, int height) {
-    Control::Move(left, top, width, height);
-    if (canvas_.Width() != width_ || canvas_.Height() != height_) {
-        canvas_.Resize(width_, height_, backColor_);
-        dirty_ = true;
-    }
-}
-
-void PictureBox::CreateWidget(QWidget* parent) {
-    Control::CreateWidget(parent);
-    widget_->setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-// ---------------------------------------------------------------- Image
-
-Image::Image(Form* form, std::string name, int index, ControlArrayBase* array)
-    : Control(form, std::move(name), index, array, ControlKind::Image) {
-    if (index < 0 && !array) form_->Register(this);
-}
-
-void Image::Apply(const ControlDef& def) {
-    Control::Apply(def);
-    stretch_ = def.stretch;
-    picture_ = LoadNamedPicture(def.picture).value_or(Picture());
-    if (!stretch_ && !picture_.IsNull()) width_ = picture_.Width(), height_ = picture_.Height();
-}
-
-void Image::SetPicture(const Picture& picture) {
-    EnsureLoaded();
-    picture_ = picture;
-    if (!stretch_ && !picture_.IsNull()) {
-        width_ = picture_.Width();
-        height_ = picture_.Height();
-        SyncGeometry();
-    }
-    if (widget_) widget_->update();
-}
-
-void Image::SetStretch(bool on) {
-    stretch_ = on;
-    if (widget_) widget_->update();
-}
-
-void Image::CreateWidget(QWidget* parent) {
-    Control::CreateWidget(parent);
-    widget_->setAttribute(Qt::WA_TranslucentBackground);
-}
-
-// ---------------------------------------------------------------- Label
-
-Label::Label(Form* form, std::string name, int index, ControlArrayBase* array)
-    : Control(form, std::move(name), index, array, ControlKind::Label) {
-    if (index < 0 && !array) form_->Register(this);
-}
-
-void Label::Apply(const ControlDef& def) {
-    Control::Apply(def);
-    caption_ = def.caption;
-    foreColor_ = def.foreColor;
-    backColor_ = def.backColor;
-    transparent_ = def.transparent;
-    alignment_ = def.alignment;
-    fontPixels_ = def.fontPixels;
-    bold_ = def.bold;
-}
-
-void Label::SetCaption(std::string caption) {
-    EnsureLoaded();
-    caption_ = std::move(caption);
-    if (widget_) widget_->update();
-}
-void Label::SetForeColor(Color c) {
-    foreColor_ = c;
-    if (widget_) widget_->update();
-}
-void Label::SetBackColor(Color c) {
-    backColor_ = c;
-    if (widget_) widget_->update();
-}
-
-void Label::CreateWidget(QWidget* parent) { Control::CreateWidget(parent); }
-
-// ---------------------------------------------------------------- TimerControl
-
-TimerControl::TimerControl(Form* form, std::string name, int index, ControlArrayBase* array)
-    : Control(form, std::move(name), index, array, ControlKind::Timer) {
-    if (index < 0 && !array) form_->Register(this);
-}
-
-TimerControl::~TimerControl() { detail::RemoveTimer(this); }
-
-void TimerControl::Apply(const ControlDef& def) {
-    Control::Apply(def);
-    interval_ = std::max(0, def.interval);
-    running = false;
-    detail::RemoveTimer(this);
-}
-
-void TimerControl::DestroyWidget() { detail::RemoveTimer(this); }
-
-void TimerControl::Reschedule() {
-    if (form_->IsLoaded() && enabled_ && interval_ > 0) {
-        anchor = CurrentClock().MonotonicMs();
-        due = anchor + interval_;
-        detail::AddTimer(this);
-    } else {
-        detail::RemoveTimer(this);
-    }
-}
-
-void TimerControl::SetInterval(int ms) {
-    EnsureLoaded();
-    interval_ = std::max(0, ms);
-    Reschedule();
-}
-
-void TimerControl::SetEnabled(bool enabled) {
-    EnsureLoaded();
-    if (enabled == enabled_) return;  // the same state keeps the running interval
-    enabled_ = enabled;
-    Reschedule();
-}
-
-void TimerControl::FireTimer() {
-    running = true;
-    struct After {
-        TimerControl* t;
-        ~After() {
-            t->running = false;
-            // Ticks that fell while the handler ran are dropped: the next one is the first
-            // tick time after now.
-            auto& v = RT().timers;
-            if (std::find(v.begin(), v.end(), t) != v.end() && t->interval_ > 0) {
-                std::int64_t now = CurrentClock().MonotonicMs();
-                if (t->due <= now) {
-                    std::int64_t k = (now - t->anchor) / t->interval_ + 1;
-                    t->due = t->anchor + k * t->interval_;
-                }
-            }
-            detail::ScheduleTimers();
-        }
-    } after{this};
-    // The next tick, unless the handler changes the timer.
-    {
-        std::int64_t now = CurrentClock().MonotonicMs();
-        std::int64_t k = (now - anchor) / std::max(1, interval_) + 1;
-        due = anchor + k * interval_;
-    }
-    if (array_) {
-        if (array_->Timer) array_->Timer(index_);
-    } else if (Timer) {
-        Timer();
-    }
-    detail::FlushDrawing();
-}
-
-// ---------------------------------------------------------------- Menu
-
-Menu::Menu(Form* form, std::string name, int index, ControlArrayBase* array)
-    : Control(form, std::move(name), index, array, ControlKind::Menu) {
-    if (index < 0 && !array) form_->Register(this);
-}
-
-void Menu::ApplyMenu(const MenuDef& def) {
-    caption_ = def.caption;
-    checked_ = def.checked;
-    enabled_ = def.enabled;
-    visible_ = def.visible;
-    level_ = def.level;
-}
-
-void Menu::SetCaption(std::string caption) {
-    EnsureLoaded();
-    caption_ = std::move(caption);
-    if (level_ == 0) form_->RebuildMenuBar();
-}
-
-void Menu::SetVisible(bool visible) {
-    EnsureLoaded();
-    visible_ = visible;
-    if (level_ == 0) form_->RebuildMenuBar();
-}
-
-void Menu::SetEnabled(bool enabled) {
-    EnsureLoaded();
-    enabled_ = enabled;
-    if (level_ == 0) form_->RebuildMenuBar();
-}
-
-std::vector<Menu*> Menu::Items() const {
-    std::vector<Menu*> all;
-    for (Control* c : form_->Controls())
-        if (c->Kind() == ControlKind::Menu) all.push_back(static_cast<Menu*>(c));
-    std::stable_sort(all.begin(), all.end(), [](Menu* a, Menu* b) { return a->order_ < b->order_; });
-    std::vector<Menu*> items;
-    auto it = std::find(all.begin(), all.end(), this);
-    if (it == all.end()) return items;
-    for (++it; it != all.end() && (*it)->level_ > level_; ++it)
-        if ((*it)->level_ == level_ + 1) items.push_back(*it);
-    return items;
-}
-
-// ---------------------------------------------------------------- ControlArrayBase
-
-ControlArrayBase::ControlArrayBase(Form* form, std::string name, ControlKind kind)
-    : form_(form), name_(std::move(name)), kind_(kind) {
-    form_->Register(this);
-}
-
-ControlArrayBase::~ControlArrayBase() {
-    for (auto& [i, c] : items_) form_->RemoveRuntimeControl(c.get());
-    items_.clear();
-    form_->Unregister(this);
-}
-
-Control* ControlArrayBase::At(int index) const {
-    auto it = items_.find(index);
-    return it == items_.end() ? nullptr : it->second.get();
-}
-
-std::vector<int> ControlArrayBase::Indices() const {
-    std::vector<int> v;
-    for (auto& [i, c] : items_) v.push_back(i);
-    return v;
-}
-
-Control& ControlArrayBase::CreateFromDef(const ControlDef& def) {
-    auto c = Make(def.index);
-    if (kind_ != ControlKind::Menu) c->Apply(def);
-    Control& ref = *c;
-    items_[def.index] = std::move(c);
-    fromDef_[def.index] = true;
-    return ref;
-}
-
-bool ControlArrayBase::Load(int index) {
-    if (items_.count(index) || items_.empty() || !form_->IsLoaded()) return false;
-    Control* first = items_.begin()->second.get();
-    auto c = Make(index);
-    c->left_ = first->left_;
-    c->top_ = first->top_;
-    c->width_ = first->width_;
-    c->height_ = first->height_;
-    c->enabled_ = first->enabled_;
-    c->visible_ = false;
-    c->region_ = first->region_;
-    c->container_ = first->container_;
-    c->containerIndex_ = first->containerIndex_;
-    c->toolTip_ = first->toolTip_;
-    switch (kind_) {
-        case ControlKind::PictureBox: {
-            auto& s = static_cast<PictureBox&>(*first);
-            auto& d = static_cast<PictureBox&>(*c);
-            d.SetAutoRedraw(s.AutoRedraw());
-            d.SetBackColor(s.BackColor());
-            d.SetPicture(s.GetPicture());
-            break;
-        }
-        case ControlKind::Image: {
-            auto& s = static_cast<Image&>(*first);
-            auto& d = static_cast<Image&>(*c);
-            d.SetStretch(s.Stretch());
-            d.SetPicture(s.GetPicture());
-            break;
-        }
-        case ControlKind::Label: {
-            auto& s = static_cast<Label&>(*first);
-            auto& d = static_cast<Label&>(*c);
-            d.SetCaption(s.Caption());
-            d.SetForeColor(s.ForeColor());
-            d.SetBackColor(s.BackColor());
-            break;
-        }
-        case ControlKind::Timer:
-            static_cast<TimerControl&>(*c).SetInterval(static_cast<TimerControl&>(*first).Interval());
-            break;
-        case ControlKind::Menu: {
-            auto& s = static_cast<Menu&>(*first);
-            auto& d = static_cast<Menu&>(*c);
-            d.SetCaption(s.Caption());
-            d.level_ = s.level_;
-            int last = s.order_;
-            for (auto& [i, m] : items_) last = std::max(last, static_cast<Menu&>(*m).order_);
-            d.order_ = last + 1;
-            break;
-        }
-        default: detail::CopyStandardControl(*first, *c); break;
-    }
-    Control& ref = *c;
-    items_[index] = std::move(c);
-    fromDef_[index] = false;
-    form_->AddRuntimeControl(&ref);
-    return true;
-}
-
-bool ControlArrayBase::Unload(int index) {
-    auto it = items_.find(index);
-    if (it == items_.end() || fromDef_[index]) return false;
-    form_->RemoveRuntimeControl(it->second.get());
-    it->second->DestroyWidget();
-    // Kept alive until the program is back at its top level: it may be the sender of the
-    // event running now.
-    RT().graveyard.push_back(std::move(it->second));
-    items_.erase(it);
-    fromDef_.erase(index);
-    return true;
-}
-
-void ControlArrayBase::Clear() {
-    for (auto& [i, c] : items_) {
-        c->DestroyWidget();
-        RT().graveyard.push_back(std::move(c));
-    }
-    items_.clear();
-    fromDef_.clear();
-}
 
 // ---------------------------------------------------------------- Form
 
@@ -885,6 +261,7 @@ void Form::RemoveRuntimeControl(Control* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
     if (pressTarget_ == c) pressTarget_ = nullptr, pressed_ = false;
     if (focus_ == c) focus_ = nullptr;
+    ForgetControl(c);
 }
 
 Control* Form::FindControl(const std::string& name, int index) const {
@@ -1000,17 +377,7 @@ void Form::CreateWindow() {
     w->setWindowTitle(QString::fromStdString(caption_));
     w->move(left_, top_);
     RebuildMenuBar();  // sizes the window: menu bar plus client area
-    // Frames first (their contents are made inside them); windowless controls lie below the
-    // ones with a window of their own.
-    for (Control* c : controls_)
-        if (c->Kind() == ControlKind::Frame) c->CreateWidget(ParentWidgetFor(c));
-    for (Control* c : controls_)
-        if (c->Kind() == ControlKind::Image || c->Kind() == ControlKind::Label) c->CreateWidget(ParentWidgetFor(c));
-    for (Control* c : controls_)
-        if (c->Kind() == ControlKind::PictureBox) c->CreateWidget(ParentWidgetFor(c));
-    for (Control* c : controls_)
-        if (c->Kind() >= ControlKind::CommandButton && c->Kind() != ControlKind::Frame)
-            c->CreateWidget(ParentWidgetFor(c));
+    CreateControlWidgets(nullptr, 0);
     // A window placed by its outer size learns its frame before the program places it.
     if (outerSize_ && !IsHeadless()) {
         w->winId();
@@ -1031,6 +398,7 @@ void Form::CreateWindow() {
 void Form::DestroyWindow() {
     menuBar_ = nullptr;  // a child of the window
     clientTop_ = 0;
+    CancelControlDrag();
     for (Control* c : controls_) c->DestroyWidget();
     for (auto* a : arrays_) a->Clear();
     controls_.clear();
@@ -1263,22 +631,6 @@ bool Form::AcceptsInput() const {
     return true;
 }
 
-Control* Form::HitTest(int x, int y) const {
-    auto takes = [&](Control* c) {
-        auto o = ControlOrigin(c);
-        return c->EffectivelyVisible() && c->EffectivelyEnabled() && c->HitTest(x - o.x, y - o.y);
-    };
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->Kind() > ControlKind::Menu && (*it)->Kind() != ControlKind::Frame && takes(*it)) return *it;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->Kind() == ControlKind::PictureBox && takes(*it)) return *it;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->Kind() == ControlKind::Frame && takes(*it)) return *it;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if (((*it)->Kind() == ControlKind::Image || (*it)->Kind() == ControlKind::Label) && takes(*it)) return *it;
-    return nullptr;
-}
-
 void Form::DispatchMouseDown(Control* target, const MouseEvent& e) {
     if (!AcceptsInput() || e.button == 0) return;
     if (target && !target->EffectivelyEnabled()) target = nullptr;
@@ -1289,6 +641,9 @@ void Form::DispatchMouseDown(Control* target, const MouseEvent& e) {
         pressDragged_ = false;
         pressIsDouble_ = false;
         pressButton_ = e.button;
+        const auto at = PressToClient(e);
+        pressX_ = at.x;
+        pressY_ = at.y;
     }
     const std::uint64_t serial = ++serial_;
     if (target)
@@ -1306,6 +661,17 @@ void Form::DispatchMouseDown(Control* target, const MouseEvent& e) {
 
 void Form::DispatchMouseUp(const MouseEvent& e, bool inside) {
     if (!pressed_ || pressDragged_ || !loaded_) return;
+    if (dragSource_) {
+        // The press became a control drag: its release drops, with no MouseUp and no Click.
+        if (e.button != pressButton_) return;
+        const auto at = PressToClient(e);
+        pressed_ = false;
+        pressTarget_ = nullptr;
+        ++serial_;
+        ControlDragReleased(at.x, at.y);
+        detail::FlushDrawing();
+        return;
+    }
     Control* target = pressTarget_;
     const bool dbl = pressIsDouble_;
     pressed_ = false;
@@ -1347,6 +713,12 @@ void Form::DispatchDblClick(Control* target, const MouseEvent& e) {
 
 void Form::DispatchMouseMove(Control* target, const MouseEvent& e) {
     if (!AcceptsInput()) return;
+    if (dragSource_ && pressed_) {
+        const auto at = PressToClient(e);
+        ControlDragMoved(at.x, at.y);
+        detail::FlushDrawing();
+        return;
+    }
     if (pressed_) target = pressTarget_;
     if (target && !target->Enabled()) return;
     if (target)
@@ -1365,18 +737,6 @@ std::vector<Control*> Form::TabOrder() const {
         return key(a) < key(b);
     });
     return v;
-}
-
-Region::Point Form::ControlOrigin(const Control* c) const {
-    Region::Point p{0, 0};
-    int depth = 0;
-    for (; c && depth < 16; c = c->Container(), ++depth) p.x += c->Left(), p.y += c->Top();
-    return p;
-}
-
-QWidget* Form::ParentWidgetFor(const Control* c) const {
-    if (Control* k = c->Container(); k && k->Widget()) return k->Widget();
-    return widget_;
 }
 
 void Form::SetFocusTo(Control* c) {
@@ -1398,10 +758,8 @@ bool Form::DispatchKeyDown(int keyCode, int shift, bool native) {
     if (!loaded_ || serial_ != serial) return true;  // a nested key or unload went on meanwhile
     auto findButton = [&](bool cancel) -> Control* {
         for (Control* b : controls_)
-            if (b->Kind() == ControlKind::CommandButton && b->EffectivelyEnabled() && b->EffectivelyVisible()) {
-                auto* cb = static_cast<CommandButton*>(b);
-                if (cancel ? cb->Cancel() : cb->Default()) return b;
-            }
+            if (b->Kind() == ControlKind::CommandButton && b->EffectivelyEnabled() && b->EffectivelyVisible())
+                if (cancel ? b->IsCancelButton() : b->IsDefaultButton()) return b;
         return nullptr;
     };
     if (code == key::Return && !(shift & (kCtrlMask | kAltMask))) {
@@ -1423,13 +781,8 @@ bool Form::DispatchKeyDown(int keyCode, int shift, bool native) {
     if ((shift & kAltMask) && code >= 'A' && code <= 'Z') {
         // The access key: the control whose caption marks this letter with "&".
         for (Control* k : controls_) {
-            std::string cap;
-            switch (k->Kind()) {
-                case ControlKind::CommandButton: cap = static_cast<CommandButton*>(k)->Caption(); break;
-                case ControlKind::CheckBox: cap = static_cast<CheckBox*>(k)->Caption(); break;
-                case ControlKind::OptionButton: cap = static_cast<OptionButton*>(k)->Caption(); break;
-                default: continue;
-            }
+            const std::string cap = k->AccessCaption();
+            if (cap.empty()) continue;
             auto at = cap.find('&');
             if (at == std::string::npos || at + 1 >= cap.size() || std::toupper(static_cast<unsigned char>(cap[at + 1])) != code)
                 continue;

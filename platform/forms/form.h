@@ -25,6 +25,7 @@
 // (for control arrays: on the array, with the index first) and virtual Form_* members on the
 // form; they run on the UI thread when the program pumps events.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/application.h"
 #include "platform/forms/events.h"
 #include "platform/gfx/color.h"
 #include "platform/gfx/picture.h"
@@ -55,6 +57,8 @@ enum class ControlKind {
 };
 enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
 enum class Alignment { Left = 0, Right = 1, Center = 2 };
+// Control::Drag: stop without a drop, start dragging, drop where the pointer is.
+enum class DragAction { Cancel = 0, Begin = 1, End = 2 };
 
 // One control of a window definition. index -1: a single control; 0, 1, ...: a member of the
 // control array of that name. Pictures are named resources (see SetPictureSource).
@@ -92,6 +96,9 @@ struct ControlDef {
     bool border = true;            // frame: etched border and caption
     std::string toolTipText;
     int tabIndex = -1;             // focus order; -1: table order after the numbered ones
+    // Picture box: FixedSingle draws a sunken border of two pixels inside Width x Height; the
+    // canvas and the controls placed in the box take the inner size.
+    BorderStyle borderStyle = BorderStyle::None;
 };
 
 // One menu item. level 0 is a title of the menu bar (or a popup menu), 1 its items, and so on;
@@ -158,8 +165,9 @@ public:
     // True when the point (relative to the control) takes the mouse: inside and in its region.
     bool HitTest(int x, int y) const;
 
-    // The frame holding the control (nullptr: the form). A control takes input only while it
-    // and every frame around it are visible and enabled.
+    // The container holding the control: a frame or a picture box (nullptr: the form). A control
+    // takes input only while it and every container around it are visible and enabled; it is
+    // drawn above its container and clipped by its inner area.
     Control* Container() const;
     bool EffectivelyEnabled() const;
     bool EffectivelyVisible() const;
@@ -173,8 +181,23 @@ public:
     void SetFocus();
     int TabIndex() const { return tabIndex_; }
 
+    // Drag and drop between controls. Begin, called from a MouseDown handler (any button) while
+    // the button is held, drags this control: an outline of its size follows the pointer, the
+    // control (or the form) under the pointer gets DragOver with Enter, Over and Leave, and the
+    // release of that button gives DragDrop to the control (or form) under the pointer, with
+    // this control as the source; released over the source itself, the source gets DragDrop
+    // with itself as the source. The press that started the drag gives no MouseUp and no Click;
+    // a release outside the form, or Cancel, drops nothing. End drops where the pointer is now.
+    void Drag(DragAction action = DragAction::Begin);
+    // The pointer shown over the control, and everywhere while the control is dragged.
+    MousePointer GetMousePointer() const { return pointer_; }
+    void SetMousePointer(MousePointer pointer);
+
     std::function<void(const MouseEvent&)> MouseDown, MouseUp, MouseMove;
     std::function<void()> Click, DblClick;
+    // A dragged control dropped here or moving over this control; x and y relative to it.
+    std::function<void(Control& source, int x, int y)> DragDrop;
+    std::function<void(Control& source, int x, int y, DragState state)> DragOver;
     // Keys typed while the control has the focus. KeyDown: the key code (0 discards the key);
     // KeyPress: the typed character's code (0 discards it). Change: the value really changed.
     std::function<void(int& keyCode, int shift)> KeyDown;
@@ -194,6 +217,18 @@ public:
     void FireKeyDown(int& keyCode, int shift);
     void FireKeyPress(int& keyAscii);
     void FireChange();
+    void FireDragDrop(Control& source, int x, int y);
+    void FireDragOver(Control& source, int x, int y, DragState state);
+    // The standard controls' parts in the form's key rules: the default and cancel buttons,
+    // and the caption whose "&" marks the access key.
+    virtual bool IsDefaultButton() const { return false; }
+    virtual bool IsCancelButton() const { return false; }
+    virtual std::string AccessCaption() const { return {}; }
+    // The widget the controls placed in this one are made in (containers only).
+    virtual QWidget* ChildHost() const { return widget_; }
+    // The offset of the inner area (the border's width), where contained controls are placed.
+    virtual int InnerOffset() const { return 0; }
+    bool IsContainer() const { return kind_ == ControlKind::Frame || kind_ == ControlKind::PictureBox; }
     // A left click by the user (after MouseUp): toggles a check box, selects an option, ...
     virtual void UserClick() { FireClick(); }
     // Headless: the editing or stepping a key does to the focused control.
@@ -221,6 +256,7 @@ protected:
     int containerIndex_ = -1;
     std::string toolTip_;
     int tabIndex_ = -1;
+    MousePointer pointer_ = MousePointer::Default;
 
     friend class Form;
     friend class ControlArrayBase;
@@ -233,8 +269,8 @@ public:
     PictureBox(Form* form, std::string name) : PictureBox(form, std::move(name), -1, nullptr) {}
     PictureBox(Form* form, std::string name, int index, ControlArrayBase* array);
 
-    // The drawing surface, the size of the control: the background colour and picture, plus
-    // whatever the program drew since the last Cls.
+    // The drawing surface, the inner size of the control: the background colour and picture,
+    // plus whatever the program drew since the last Cls.
     Picture& Canvas() { dirty_ = true; return canvas_; }
     const Picture& Canvas() const { return canvas_; }
     const Picture& GetPicture() const { return picture_; }
@@ -254,12 +290,24 @@ public:
     // The box's own window (made native on first use, e.g. to be placed in a foreign window).
     WindowHandle Hwnd() const;
 
+    // Width and Height are the outer size, border included; the inner size is what the canvas
+    // and the controls placed in the box get. Mouse positions are relative to the inner area.
+    BorderStyle GetBorderStyle() const { return borderStyle_; }
+    int BorderSize() const { return borderStyle_ == BorderStyle::None ? 0 : 2; }
+    int InnerWidth() const { return std::max(0, width_ - 2 * BorderSize()); }
+    int InnerHeight() const { return std::max(0, height_ - 2 * BorderSize()); }
+
     void Move(int left, int top, int width, int height) override;
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;
+    void DestroyWidget() override;
+    QWidget* ChildHost() const override { return host_ ? host_ : widget_; }
+    int InnerOffset() const override { return BorderSize(); }
 
 private:
     void ResetCanvas();
+    BorderStyle borderStyle_ = BorderStyle::None;
+    QWidget* host_ = nullptr;  // the inner area, inside the border
     Picture picture_;
     Picture canvas_;
     Color backColor_{255, 255, 255};
@@ -402,6 +450,8 @@ public:
     std::function<void(int)> Click, DblClick, Timer, Change;
     std::function<void(int, int& keyCode, int shift)> KeyDown;
     std::function<void(int, int& keyAscii)> KeyPress;
+    std::function<void(int, Control& source, int x, int y)> DragDrop;
+    std::function<void(int, Control& source, int x, int y, DragState state)> DragOver;
 
     // Run-time internals.
     Control& CreateFromDef(const ControlDef& def);
@@ -560,12 +610,27 @@ public:
     void DispatchActivate();
     Control* PressTarget() const { return pressTarget_; }
     bool HasPress() const { return pressed_; }
-    Control* HitTest(int x, int y) const;  // topmost control taking the mouse at (x, y); nullptr: form
+    // The topmost control taking the mouse at (x, y) of the client area, looked for inside the
+    // containers it falls in; nullptr: the form.
+    Control* HitTest(int x, int y) const;
+    // Control drags (drag_drop.cpp). Positions in the client area.
+    Control* DragSource() const { return dragSource_; }
+    Region::Point DragPointer() const { return {dragX_, dragY_}; }
+    void BeginControlDrag(Control& source);
+    void ControlDragMoved(int x, int y);
+    void ControlDragReleased(int x, int y);
+    void CancelControlDrag();
+    // Where the outline of the dragged control stands now (client area).
+    std::optional<Region::Rect> DragOutline() const;
+    // The pointer's place in the client area for an event relative to the press target.
+    Region::Point PressToClient(const MouseEvent& e) const;
+    void SyncDragPointer();
     void SetPositionFromWindow(int left, int top);
     void MarkDragged() { pressDragged_ = true; }
     // A nested loop (popup menu, message box, modal form) took the pointer: the release of a
     // press made before it never comes back to this form.
     void ForgetPress() {
+        CancelControlDrag();
         pressed_ = false;
         pressTarget_ = nullptr;
     }
@@ -583,6 +648,11 @@ protected:
     virtual void Form_MouseMove(const MouseEvent&) {}
     virtual void Form_Click() {}
     virtual void Form_DblClick() {}
+    // A dragged control dropped on the form's background or moving over it (client area).
+    virtual void Form_DragDrop(Control& source, int x, int y) { (void)source, (void)x, (void)y; }
+    virtual void Form_DragOver(Control& source, int x, int y, DragState state) {
+        (void)source, (void)x, (void)y, (void)state;
+    }
     virtual void Form_KeyDown(int& keyCode, int shift) { (void)keyCode; (void)shift; }
     // A typed character, before the focused control's KeyPress with KeyPreview (0 discards it).
     virtual void Form_KeyPress(int& keyAscii) { (void)keyAscii; }
@@ -598,6 +668,10 @@ private:
     void ApplyWindowFlags();
     void ApplyFrameHints();
     void FitIntoFrame(int left, int right, int top, int bottom);
+    void CreateControlWidgets(Control* container, int depth);
+    Control* HitIn(const Control* container, int x, int y, int depth) const;
+    void DragOverTarget(Control* target, bool form, int x, int y, DragState state);
+    void ForgetControl(Control* c);
 
     const FormDef& def_;
     std::vector<Control*> members_;           // single controls declared as members
@@ -625,7 +699,15 @@ private:
     Control* focus_ = nullptr;
     bool pressed_ = false, pressDragged_ = false, pressIsDouble_ = false;
     int pressButton_ = 0;
+    int pressX_ = 0, pressY_ = 0;  // the press's place in the client area
     std::uint64_t serial_ = 0;
+    // The control drag under way: its source, what the pointer is over (a control, the form, or
+    // nothing outside the form), the pointer and where it grabbed the source.
+    Control* dragSource_ = nullptr;
+    Control* dragOver_ = nullptr;
+    bool dragOverForm_ = false, dragOverAny_ = false;
+    int dragX_ = 0, dragY_ = 0, dragGrabX_ = 0, dragGrabY_ = 0;
+    QWidget* dragOutline_ = nullptr;
     friend class Harness;
 };
 

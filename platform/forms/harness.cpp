@@ -425,7 +425,10 @@ bool Harness::ExecuteStep(Step& s) {
             }
             Control* c = s.form->HitTest(s.x, s.y);
             MouseEvent e = mouse(s.button);
-            if (c) e.x -= c->Left(), e.y -= c->Top();
+            if (c) {
+                auto o = s.form->ControlOrigin(c);
+                e.x -= o.x, e.y -= o.y;
+            }
             s.form->DispatchMouseDown(c, e);
             break;
         }

@@ -85,6 +85,19 @@ public:
     // While a window drag runs: the pointer moves by (dx, dy); ReleaseDrag ends the drag.
     Harness& DragBy(int dx, int dy);
     Harness& ReleaseDrag();
+    // Control drags (begun by the program's MouseDown handler with Control::Drag): with the
+    // button still held the pointer moves onto a control, at (x, y) of it, or onto a place of
+    // a form's client area (outside it: off the form); Drop releases the button there. Without
+    // a drag they move the pointer of the press, or release it, as a user would.
+    Harness& HoverOn(Control& c, int x = 1, int y = 1);
+    Harness& HoverOn(ControlArrayBase& a, int index, int x = 1, int y = 1);
+    Harness& HoverAt(Form& f, int x, int y);
+    Harness& DropOn(Control& c, int x = 1, int y = 1);
+    Harness& DropOn(ControlArrayBase& a, int index, int x = 1, int y = 1);
+    Harness& DropAt(Form& f, int x, int y);
+    // A press on `source` with `button`, the pointer onto `target`, and the release there.
+    Harness& DragDrop(Control& source, Control& target, int button = kLeftButton);
+    Harness& DragDrop(ControlArrayBase& a, int from, ControlArrayBase& b, int to, int button = kLeftButton);
     Harness& Advance(std::int64_t ms);           // time passes; due timers tick on the way
     Harness& AnswerMsgBox(MsgBoxResult answer);  // the next message box gets this answer
     Harness& ChooseMenu(Menu& item);             // the next popup menu: choose this item
@@ -170,6 +183,7 @@ public:
 
 private:
     bool ExecuteStep(Step& s);
+    Harness& PointerStep(std::function<Control*()> control, Form* form, int x, int y, bool release);
     Harness& ControlInput(Control& c, std::function<void(Control&)> action);
     bool IsInput(const Step& s) const;
     Harness& Push(Step s);

@@ -14,6 +14,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
+class QMouseEvent;
 class QTimer;
 class QEventLoop;
 
@@ -75,6 +76,10 @@ void ForgetPresses();
 QImage View(const Picture& p);
 Picture FromImage(const QImage& image);
 QRegion ToQRegion(const Region& r);
+// Copies the overlap of two pictures.
+void CopyInto(Picture& dst, const Picture& src);
+// A mouse event of the run time from Qt's (position relative to the receiving widget).
+MouseEvent MakeEvent(QMouseEvent* e, int button);
 
 // X11 specifics (all no-ops without an X connection).
 namespace x11 {
