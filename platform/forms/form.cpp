@@ -480,6 +480,7 @@ void PictureBox::Apply(const ControlDef& def) {
     Control::Apply(def);
     backColor_ = def.backColor;
     autoRedraw_ = def.autoRedraw;
+    oleDropMode_ = def.oleDropMode;
     picture_ = LoadNamedPicture(def.picture).value_or(Picture());
     ResetCanvas();
 }
@@ -538,6 +539,7 @@ void PictureBox::Move(int left, int top, int width, int height) {
 void PictureBox::CreateWidget(QWidget* parent) {
     Control::CreateWidget(parent);
     widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+    detail::AttachDropTarget(*this);
 }
 
 // ---------------------------------------------------------------- Image
@@ -783,6 +785,7 @@ bool ControlArrayBase::Load(int index) {
             d.SetAutoRedraw(s.AutoRedraw());
             d.SetBackColor(s.BackColor());
             d.SetPicture(s.GetPicture());
+            d.SetOLEDropMode(s.OLEDropMode());
             break;
         }
         case ControlKind::Image: {

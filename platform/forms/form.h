@@ -45,6 +45,7 @@ namespace platform {
 class Form;
 class Menu;
 class ControlArrayBase;
+class DataObject;  // platform/forms/file_drop.h
 
 using WindowHandle = std::uintptr_t;  // the X window id (live), a synthetic id (headless)
 
@@ -55,6 +56,8 @@ enum class ControlKind {
 };
 enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
 enum class Alignment { Left = 0, Right = 1, Center = 2 };
+// Whether a picture box takes drops from other programs (platform/forms/file_drop.h).
+enum class OleDropMode { None = 0, Manual = 1 };
 
 // One control of a window definition. index -1: a single control; 0, 1, ...: a member of the
 // control array of that name. Pictures are named resources (see SetPictureSource).
@@ -92,6 +95,7 @@ struct ControlDef {
     bool border = true;            // frame: etched border and caption
     std::string toolTipText;
     int tabIndex = -1;             // focus order; -1: table order after the numbered ones
+    OleDropMode oleDropMode = OleDropMode::None;  // picture box: takes files dropped from other programs
 };
 
 // One menu item. level 0 is a title of the menu bar (or a popup menu), 1 its items, and so on;
@@ -258,7 +262,16 @@ public:
     void Apply(const ControlDef& def) override;
     void CreateWidget(QWidget* parent) override;
 
+    // Drops from other programs (platform/forms/file_drop.h): with Manual the box takes them
+    // and OLEDragDrop runs with what was dropped and where (button: the buttons held).
+    OleDropMode OLEDropMode() const { return oleDropMode_; }
+    void SetOLEDropMode(OleDropMode mode);
+    std::function<void(const DataObject& data, const MouseEvent& at)> OLEDragDrop;
+    // Run-time internals: a drop by the user; false when the box takes none now.
+    bool UserDrop(const DataObject& data, const MouseEvent& at);
+
 private:
+    OleDropMode oleDropMode_ = OleDropMode::None;
     void ResetCanvas();
     Picture picture_;
     Picture canvas_;
@@ -402,6 +415,7 @@ public:
     std::function<void(int)> Click, DblClick, Timer, Change;
     std::function<void(int, int& keyCode, int shift)> KeyDown;
     std::function<void(int, int& keyAscii)> KeyPress;
+    std::function<void(int, const DataObject& data, const MouseEvent& at)> OLEDragDrop;  // picture boxes
 
     // Run-time internals.
     Control& CreateFromDef(const ControlDef& def);
