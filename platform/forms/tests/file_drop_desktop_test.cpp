@@ -85,12 +85,10 @@ protected:
         PumpFor(100ms);
     }
     // Runs the drag source against the form's window while the program pumps; its exit status.
-    int DropWith(int x, int y, std::vector<std::string> args) {
-        QStringList a = {"--window", QString::number(form.Hwnd()), "--at",
-                         QString("%1,%2").arg(x).arg(y)};
-        for (const auto& s : args) a << QString::fromStdString(s);
+    int DropWith(int x, int y, const std::vector<std::string>& args) {
         QProcess p;
-        p.start(XDND_DROP_EXE, a);
+        p.start("sh", {"-c", QString::fromStdString(testing_support::XdndDropCommand(
+                                 std::to_string(form.Hwnd()), x, y, args))});
         EXPECT_TRUE(p.waitForStarted(5000));
         PumpUntil([&] { return p.state() == QProcess::NotRunning; }, 15s);
         output = p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
@@ -113,6 +111,7 @@ TEST_F(FileDropDesktopTest, FilesDroppedOnAPictureBoxArriveAsLocalPaths) {
     EXPECT_EQ(form.drops[0].files, (std::vector<std::string>{a, b}));
     EXPECT_EQ(form.drops[0].x, 10);
     EXPECT_EQ(form.drops[0].y, 12);
+    live_support::Screenshot().save(SUITE_BINARY_DIR "/file-drop-desktop.png");
 }
 
 TEST_F(FileDropDesktopTest, TextAndWebAddressesHaveNoFileList) {
@@ -126,6 +125,7 @@ TEST_F(FileDropDesktopTest, TextAndWebAddressesHaveNoFileList) {
 }
 
 TEST_F(FileDropDesktopTest, ABoxThatTakesNoDropsRefusesThem) {
+    EXPECT_EQ(DropWith(-150, -100, {"/etc/hostname"}), 3) << output;  // the bare desktop
     EXPECT_EQ(DropWith(160, 30, {"/etc/hostname"}), 4) << output;
     form.picButton[0].SetEnabled(false);
     EXPECT_EQ(DropWith(25, 25, {"/etc/hostname"}), 4) << output;
