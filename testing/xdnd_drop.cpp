@@ -11,7 +11,8 @@
 // takes drops under that point (XdndAware, from the top-level window down, through
 // XdndProxy), offers the data, waits for the target's status, drops and answers the target's
 // requests for the data until it reports the drop finished. A target that does not accept yet
-// is asked again a few times (a window just mapped may not have its drop site ready).
+// is asked again a few times, for about two seconds (a window just mapped may not have its
+// drop site ready).
 //
 // Exit status: 0 the target took the drop; 1 bad arguments or no display; 3 nothing that
 // takes drops under the point; 4 the target refused; 5 no answer in time.
@@ -19,6 +20,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -197,20 +199,24 @@ int main(int argc, char** argv) {
     xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, std::int16_t(rx), std::int16_t(ry));
 
     // The window that takes drops there: the first XdndAware one from the top-level window down.
+    // A window just mapped may not stand there yet: look again for up to a second.
     xcb_window_t target = XCB_NONE;
     std::uint32_t version = 0;
-    for (xcb_window_t w = root; target == XCB_NONE;) {
-        auto r = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, root, w, std::int16_t(rx),
-                                                                              std::int16_t(ry)), nullptr);
-        if (!r) break;
-        const xcb_window_t child = r->child;
-        std::free(r);
-        if (child == XCB_NONE) break;
-        if (auto v = Property32(child, xdndAware); v && !v->empty()) {
-            target = child;
-            version = std::min<std::uint32_t>((*v)[0], 5);
+    for (int attempt = 0; attempt < 20 && target == XCB_NONE; ++attempt) {
+        if (attempt > 0) poll(nullptr, 0, 50);
+        for (xcb_window_t w = root; target == XCB_NONE;) {
+            auto r = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, root, w, std::int16_t(rx),
+                                                                                  std::int16_t(ry)), nullptr);
+            if (!r) break;
+            const xcb_window_t child = r->child;
+            std::free(r);
+            if (child == XCB_NONE) break;
+            if (auto v = Property32(child, xdndAware); v && !v->empty()) {
+                target = child;
+                version = std::min<std::uint32_t>((*v)[0], 5);
+            }
+            w = child;
         }
-        w = child;
     }
     if (target == XCB_NONE || version < 3) {
         std::fprintf(stderr, "xdnd_drop: nothing that takes drops at %d,%d\n", rx, ry);
