@@ -129,6 +129,8 @@ TEST_F(FileDropDesktopTest, ABoxThatTakesNoDropsRefusesThem) {
     EXPECT_EQ(DropWith(160, 30, {"/etc/hostname"}), 4) << output;
     form.picButton[0].SetEnabled(false);
     EXPECT_EQ(DropWith(25, 25, {"/etc/hostname"}), 4) << output;
+    form.picButton[1].SetOLEDropMode(OleDropMode::None);
+    EXPECT_EQ(DropWith(75, 25, {"/etc/hostname"}), 4) << output;
     PumpFor(100ms);
     EXPECT_TRUE(form.drops.empty());
 }

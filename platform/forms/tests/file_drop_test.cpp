@@ -34,6 +34,7 @@ TEST(UriListTest, KeepsOnlyLocalFilesPercentDecoded) {
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(LocalPathsFromUriList(c.list), c.paths) << c.list;
+    EXPECT_TRUE(LocalPathsFromUriList(std::string_view("file:///tmp/raw\0nul", 19)).empty());
 }
 
 TEST(UriListTest, PathsSurviveTheRoundTrip) {
