@@ -125,7 +125,8 @@ TEST_F(FileDropDesktopTest, TextAndWebAddressesHaveNoFileList) {
 }
 
 TEST_F(FileDropDesktopTest, ABoxThatTakesNoDropsRefusesThem) {
-    EXPECT_EQ(DropWith(-150, -100, {"/etc/hostname"}), 3) << output;  // the bare desktop
+    // The bare desktop (the blocking form, for programs in a process of their own).
+    EXPECT_EQ(testing_support::XdndDrop(std::to_string(form.Hwnd()), -150, -100, {"/etc/hostname"}), 3);
     EXPECT_EQ(DropWith(160, 30, {"/etc/hostname"}), 4) << output;
     form.picButton[0].SetEnabled(false);
     EXPECT_EQ(DropWith(25, 25, {"/etc/hostname"}), 4) << output;
