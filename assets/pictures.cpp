@@ -78,4 +78,11 @@ std::optional<platform::Picture> LoadPicture(const PictureKey& key) {
     return LoadPicture(key, key.index == kIndexAtRunTime ? -1 : key.index);
 }
 
+std::vector<platform::BitmapResource> BitmapResources(EmbeddedTable table, std::string_view name) {
+    std::vector<platform::BitmapResource> out;
+    for (const EmbeddedPicture& p : table())
+        if (p.name == name) out.push_back({p.index, p.data, p.size});
+    return out;
+}
+
 }  // namespace assets

@@ -18,8 +18,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assets/picture_list.h"
+#include "platform/forms/resources.h"
 #include "platform/gfx/picture.h"
 
 namespace assets {
@@ -91,6 +93,10 @@ consteval const char* CheckedPictureName(std::span<const PictureEntry> list, con
 // The picture of a window definition's name (as above) from a program's pictures.
 std::optional<platform::Picture> LoadPictureByName(std::string_view program, EmbeddedTable table,
                                                    std::string_view nameAndIndex);
+
+// The pictures of a program listed under `name`, as its bitmap resources numbered by their
+// index (for platform::SetBitmapResources; the bytes stay in the program's table).
+std::vector<platform::BitmapResource> BitmapResources(EmbeddedTable table, std::string_view name);
 
 // The folder searched for "pictures/<file name>"; by default (and after an empty path) the
 // executable's own folder.

@@ -98,4 +98,21 @@ WindowGeometry GetWindowGeometry(const std::string& windowId) {
     return g;
 }
 
+std::string XdndDropCommand(const std::string& windowId, int x, int y, const std::vector<std::string>& args) {
+    auto quote = [](const std::string& a) {
+        std::string q = "'";
+        for (char ch : a) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        return q + "'";
+    };
+    std::string command = quote(XDND_DROP_EXE) + " --window " + quote(windowId) + " --at " + std::to_string(x) +
+                          "," + std::to_string(y);
+    for (const auto& a : args) command += " " + quote(a);
+    return command;
+}
+
+int XdndDrop(const std::string& windowId, int x, int y, const std::vector<std::string>& args) {
+    const int status = std::system((XdndDropCommand(windowId, x, y, args) + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace testing_support

@@ -50,4 +50,11 @@ struct WindowGeometry {
 };
 WindowGeometry GetWindowGeometry(const std::string& windowId);
 
+// Our XDND drag source (testing/xdnd_drop): the command that drops onto the point (x, y) of a
+// window's inside, and the drop itself for a program running in another process. args: local
+// files, or "--uri" and URIs, or "--text" and a text. Returns the tool's exit status (0 the
+// target took the drop, 3 nothing takes drops there, 4 refused, 5 no answer in time).
+std::string XdndDropCommand(const std::string& windowId, int x, int y, const std::vector<std::string>& args);
+int XdndDrop(const std::string& windowId, int x, int y, const std::vector<std::string>& args);
+
 }  // namespace testing_support

@@ -25,6 +25,7 @@
 #include "assets/tessavel_pictures.h"
 #include "assets/vinoreo_pictures.h"
 #include "assets/yumorin_pictures.h"
+#include "platform/forms/resources.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ TEST(Pictures, EveryListedPictureIsEmbeddedWithItsSizeAndLayout) {
 // Mask white outside, black inside; the strip pure white wherever the mask is white; so the
 // SRCERASE / SRCINVERT pair leaves any background exact outside the figure and shows the strip
 // inside it. Every frame holds a figure.
+TEST(Pictures, ListedPicturesServeAsBitmapResourcesByIndex) {
+    const auto table = assets::BitmapResources(&assets::tessavel::Embedded, "frmClock.picChar");
+    ASSERT_EQ(table.size(), 5u);
+    platform::SetBitmapResources(table);
+    for (int id = 0; id < 5; ++id) {
+        auto picture = platform::LoadResPicture(id);
+        ASSERT_TRUE(picture) << id;
+        EXPECT_EQ(picture->Width(), 9 * 60);
+        EXPECT_EQ(picture->Height(), 120);
+    }
+    EXPECT_FALSE(platform::LoadResPicture(5));
+    platform::SetBitmapResources({});
+}
+
 TEST(Pictures, MasksAndStripsAgree) {
     for (const auto& prog : assets::lists::kPrograms) {
         for (const PictureEntry& e : prog.pictures) {

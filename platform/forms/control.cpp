@@ -318,6 +318,7 @@ void PictureBox::Apply(const ControlDef& def) {
     Control::Apply(def);
     backColor_ = def.backColor;
     autoRedraw_ = def.autoRedraw;
+    oleDropMode_ = def.oleDropMode;
     borderStyle_ = def.borderStyle == BorderStyle::None ? BorderStyle::None : BorderStyle::FixedSingle;
     picture_ = LoadNamedPicture(def.picture).value_or(Picture());
     ResetCanvas();
@@ -385,6 +386,7 @@ void PictureBox::CreateWidget(QWidget* parent) {
         host_->setGeometry(BorderSize(), BorderSize(), InnerWidth(), InnerHeight());
         host_->show();
     }
+    detail::AttachDropTarget(*this);
 }
 
 void PictureBox::DestroyWidget() {
@@ -635,6 +637,7 @@ bool ControlArrayBase::Load(int index) {
             d.SetAutoRedraw(s.AutoRedraw());
             d.SetBackColor(s.BackColor());
             d.SetPicture(s.GetPicture());
+            d.SetOLEDropMode(s.OLEDropMode());
             break;
         }
         case ControlKind::Image: {

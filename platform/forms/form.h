@@ -47,6 +47,7 @@ namespace platform {
 class Form;
 class Menu;
 class ControlArrayBase;
+class DataObject;  // platform/forms/file_drop.h
 
 using WindowHandle = std::uintptr_t;  // the X window id (live), a synthetic id (headless)
 
@@ -59,6 +60,8 @@ enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3
 enum class Alignment { Left = 0, Right = 1, Center = 2 };
 // Control::Drag: stop without a drop, start dragging, drop where the pointer is.
 enum class DragAction { Cancel = 0, Begin = 1, End = 2 };
+// Whether a picture box takes drops from other programs (platform/forms/file_drop.h).
+enum class OleDropMode { None = 0, Manual = 1 };
 
 // One control of a window definition. index -1: a single control; 0, 1, ...: a member of the
 // control array of that name. Pictures are named resources (see SetPictureSource).
@@ -99,6 +102,7 @@ struct ControlDef {
     // Picture box: FixedSingle draws a sunken border of two pixels inside Width x Height; the
     // canvas and the controls placed in the box take the inner size.
     BorderStyle borderStyle = BorderStyle::None;
+    OleDropMode oleDropMode = OleDropMode::None;  // picture box: takes files dropped from other programs
 };
 
 // One menu item. level 0 is a title of the menu bar (or a popup menu), 1 its items, and so on;
@@ -304,7 +308,16 @@ public:
     QWidget* ChildHost() const override { return host_ ? host_ : widget_; }
     int InnerOffset() const override { return BorderSize(); }
 
+    // Drops from other programs (platform/forms/file_drop.h): with Manual the box takes them
+    // and OLEDragDrop runs with what was dropped and where (button: the buttons held).
+    OleDropMode OLEDropMode() const { return oleDropMode_; }
+    void SetOLEDropMode(OleDropMode mode);
+    std::function<void(const DataObject& data, const MouseEvent& at)> OLEDragDrop;
+    // Run-time internals: a drop by the user; false when the box takes none now.
+    bool UserDrop(const DataObject& data, const MouseEvent& at);
+
 private:
+    OleDropMode oleDropMode_ = OleDropMode::None;
     void ResetCanvas();
     BorderStyle borderStyle_ = BorderStyle::None;
     QWidget* host_ = nullptr;  // the inner area, inside the border
@@ -452,6 +465,7 @@ public:
     std::function<void(int, int& keyAscii)> KeyPress;
     std::function<void(int, Control& source, int x, int y)> DragDrop;
     std::function<void(int, Control& source, int x, int y, DragState state)> DragOver;
+    std::function<void(int, const DataObject& data, const MouseEvent& at)> OLEDragDrop;  // picture boxes
 
     // Run-time internals.
     Control& CreateFromDef(const ControlDef& def);

@@ -196,6 +196,16 @@ Harness& Harness::ControlInput(Control& c, std::function<void(Control&)> action)
     return Push(std::move(s));
 }
 
+Harness& Harness::ControlInput(ControlArrayBase& a, int index, std::function<void(Control&)> action) {
+    Step s;
+    s.kind = Step::Input;
+    s.array = &a;
+    s.index = index;
+    s.form = &a.Parent();
+    s.input = std::move(action);
+    return Push(std::move(s));
+}
+
 Harness& Harness::PressKey(Control& c, int keyCode, int shift) {
     return ControlInput(c, [keyCode, shift](Control& k) {
         k.SetFocus();

@@ -22,6 +22,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/file_dialog.h"
+#include "platform/forms/file_drop.h"
 #include "platform/time/clock.h"
 
 namespace platform {
@@ -82,6 +83,13 @@ public:
     // The next file-open dialog returns `path` (empty: Cancel). With a must-exist flag a name
     // that does not exist is refused, as the dialog refuses it, and the next answer is taken.
     Harness& AnswerFileDialog(std::string path);
+    // Dropped from another program onto a picture box (its OLEDragDrop runs when the box takes
+    // drops, platform/forms/file_drop.h): local files as a file manager drops them, text, or
+    // any data (a raw text/uri-list). x, y: the place in the box.
+    Harness& DropFiles(Control& c, std::vector<std::string> paths, int x = 1, int y = 1);
+    Harness& DropText(Control& c, std::string text, int x = 1, int y = 1);
+    Harness& Drop(Control& c, DataObject data, int x = 1, int y = 1);
+    Harness& Drop(ControlArrayBase& a, int index, DataObject data, int x = 1, int y = 1);
     // While a window drag runs: the pointer moves by (dx, dy); ReleaseDrag ends the drag.
     Harness& DragBy(int dx, int dy);
     Harness& ReleaseDrag();
@@ -185,6 +193,8 @@ private:
     bool ExecuteStep(Step& s);
     Harness& PointerStep(std::function<Control*()> control, Form* form, int x, int y, bool release);
     Harness& ControlInput(Control& c, std::function<void(Control&)> action);
+    Harness& ControlInput(ControlArrayBase& a, int index, std::function<void(Control&)> action);
+    std::function<void(Control&)> DropAction(DataObject data, int x, int y);
     bool IsInput(const Step& s) const;
     Harness& Push(Step s);
 

@@ -111,6 +111,10 @@ void FromQt(F&& f) {
 }
 void RaisePendingEnd();
 
+// Lets the box's widget take drops from other programs while its OLEDropMode is Manual
+// (platform/forms/file_drop.cpp).
+void AttachDropTarget(PictureBox& box);
+
 // A run-time member of a control array of standard controls copies the first member.
 void CopyStandardControl(const Control& from, Control& to);
 
