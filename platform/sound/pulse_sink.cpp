@@ -69,7 +69,7 @@ private:
     static void OnDrained(pa_stream* s, int success, void* userdata);
     static void OnStreamWanted(pa_stream* s, std::size_t nbytes, void* userdata);
     void Feed(Stream& st);              // the feeder thread of a streamed sound
-    pa_stream* NewStream(Stream& st, const pa_sample_spec& spec, std::string_view name, int bufferMs);
+    pa_stream* NewStream(Stream& st, const pa_sample_spec& sampleSpec, std::string_view name, int bufferMs);
     void Finish(Stream& st);            // main loop lock held
     void Release(Stream& st);           // main loop lock held: detach and free the pa objects
     void ReapEnded();                   // main loop lock held
@@ -237,15 +237,15 @@ void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
     }
 }
 
-pa_stream* PulseSink::NewStream(Stream& st, const pa_sample_spec& spec, std::string_view name,
+pa_stream* PulseSink::NewStream(Stream& st, const pa_sample_spec& sampleSpec, std::string_view name,
                                 int bufferMs) {
     const std::string title(name);
-    st.stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &spec, nullptr);
+    st.stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &sampleSpec, nullptr);
     if (!st.stream) return nullptr;
     pa_stream_set_state_callback(st.stream, &PulseSink::OnStreamState, &st);
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &spec));
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &sampleSpec));
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(-1);
@@ -358,11 +358,11 @@ void PulseSink::WaitUntilEnd(SoundId id) {
 SoundId PulseSink::StartStream(SharedSource source, std::string_view, std::string_view name) {
     if (!source) return 0;
     const WavFormat f = source->Format();
-    pa_sample_spec spec{};
-    spec.format = f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = std::uint32_t(f.sampleRate);
-    spec.channels = std::uint8_t(f.channels);
-    if (!pa_sample_spec_valid(&spec) || f.BytesPerFrame() <= 0) return 0;
+    pa_sample_spec sampleSpec{};
+    sampleSpec.format = f.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sampleSpec.rate = std::uint32_t(f.sampleRate);
+    sampleSpec.channels = std::uint8_t(f.channels);
+    if (!pa_sample_spec_valid(&sampleSpec) || f.BytesPerFrame() <= 0) return 0;
 
     pa_threaded_mainloop_lock(loop_);
     ReapEnded();
@@ -377,7 +377,7 @@ SoundId PulseSink::StartStream(SharedSource source, std::string_view, std::strin
     st->source = std::move(source);
     st->bytesPerFrame = f.BytesPerFrame();
     st->rate = f.sampleRate;
-    if (!NewStream(*st, spec, name, kStreamBufferMs)) {
+    if (!NewStream(*st, sampleSpec, name, kStreamBufferMs)) {
         pa_threaded_mainloop_unlock(loop_);
         return 0;
     }
