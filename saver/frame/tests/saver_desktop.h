@@ -3,17 +3,22 @@
 // password of the user applies), pixel counts on the logical 640x480 screen, and a plain X window
 // to take the preview.
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QColor>
 #include <QImage>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+
+#include "testing/desktop_session.h"
 
 namespace saver_desktop {
 
@@ -80,5 +85,35 @@ private:
     xcb_connection_t* c_ = nullptr;
     std::uint32_t id_ = 0;
 };
+
+// "/p <window>": the saver shows its preview still inside the given window, opens no window
+// titled with its key, and ends when the window is destroyed. The screenshot is kept as `shotName`
+// in the temporary folder.
+inline void ExpectPreviewInsideTheWindowEndingWithIt(const std::string& exe, const QString& stillPng,
+                                                     const std::string& key, const std::string& shotName) {
+    using namespace std::chrono_literals;
+    TestWindow parent(300, 200, 152, 112);
+    ASSERT_NE(parent.Id(), 0u);
+    std::this_thread::sleep_for(200ms);
+    testing_support::ProgramProcess preview(exe, {"/p", std::to_string(parent.Id())});
+    const QImage still(stillPng);
+    ASSERT_FALSE(still.isNull());
+    const int enough = 28 * 38 * 9 / 10;  // of the 28 x 38 sampled pixels
+    int same = 0;
+    for (int i = 0; i < 20 && same <= enough; ++i) {
+        std::this_thread::sleep_for(200ms);
+        const QImage shot = testing_support::Screenshot();
+        same = 0;
+        for (int y = 0; y < 112; y += 4)
+            for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
+        if (same > enough)
+            shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / shotName).string()));
+    }
+    EXPECT_GT(same, enough) << "the preview still is not in the window";
+    EXPECT_EQ(testing_support::Shell("xdotool search --name '^" + key + "$' 2>/dev/null"), "")
+        << "a saver window opened";
+    parent.Destroy();
+    EXPECT_TRUE(preview.WaitExit(3s).has_value()) << "the preview did not end with its window";
+}
 
 }  // namespace saver_desktop

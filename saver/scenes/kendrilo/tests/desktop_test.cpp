@@ -89,28 +89,7 @@ TEST(KendriloDesktop, FullScreenShowsWallpaperZeroThenTheSceneRunsAndAKeyEndsIt)
 }
 
 TEST(KendriloDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {
-    TestWindow parent(300, 200, 152, 112);
-    ASSERT_NE(parent.Id(), 0u);
-    std::this_thread::sleep_for(200ms);
-    ProgramProcess preview(KENDRILO_EXE, {"/p", std::to_string(parent.Id())});
-    const QImage still(kPictures + "/frmPreview.picPreview_0.png");
-    ASSERT_FALSE(still.isNull());
-    int same = 0;
-    for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(200ms);
-        const QImage shot = Screenshot();
-        same = 0;
-        for (int y = 0; y < 112; y += 4)
-            for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
-        if (same > 28 * 38 * 9 / 10) {
-            Keep(shot, "kendrilo-p.png");
-            break;
-        }
-    }
-    EXPECT_GT(same, 28 * 38 * 9 / 10) << "the preview still is not in the window";
-    EXPECT_EQ(Shell("xdotool search --name '^TAVISCR2$' 2>/dev/null"), "");  // no saver window
-    parent.Destroy();
-    EXPECT_TRUE(preview.WaitExit(3s).has_value()) << "the preview did not end with its window";
+    ExpectPreviewInsideTheWindowEndingWithIt(KENDRILO_EXE, kPictures + "/frmPreview.picPreview_0.png", "TAVISCR2", "kendrilo-p.png");
 }
 
 }  // namespace

@@ -66,28 +66,7 @@ TEST(PestivoDesktop, FullScreenShowsTheRoomWithThePairAndAKeyEndsIt) {
 }
 
 TEST(PestivoDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {
-    TestWindow parent(300, 200, 152, 112);
-    ASSERT_NE(parent.Id(), 0u);
-    std::this_thread::sleep_for(200ms);
-    ProgramProcess preview(PESTIVO_EXE, {"/p", std::to_string(parent.Id())});
-    const QImage still(kPictures + "/frmPreview.picPreview_0.png");
-    ASSERT_FALSE(still.isNull());
-    int same = 0;
-    for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(200ms);
-        const QImage shot = Screenshot();
-        same = 0;
-        for (int y = 0; y < 112; y += 4)
-            for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
-        if (same > 28 * 38 * 9 / 10) {
-            shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "pestivo-p.png").string()));
-            break;
-        }
-    }
-    EXPECT_GT(same, 28 * 38 * 9 / 10) << "the preview still is not in the window";
-    EXPECT_EQ(Shell("xdotool search --name '^TAVISCR5$' 2>/dev/null"), "");  // no saver window
-    parent.Destroy();
-    EXPECT_TRUE(preview.WaitExit(3s).has_value()) << "the preview did not end with its window";
+    ExpectPreviewInsideTheWindowEndingWithIt(PESTIVO_EXE, kPictures + "/frmPreview.picPreview_0.png", "TAVISCR5", "pestivo-p.png");
 }
 
 }  // namespace
