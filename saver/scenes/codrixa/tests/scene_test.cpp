@@ -5,86 +5,33 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
-#include "platform/desktop/desktop.h"
-#include "platform/forms/harness.h"
 #include "platform/saver/saver.h"
 #include "platform/sound/mci.h"
-#include "platform/sound/sink.h"
-#include "platform/sound/wav.h"
-#include "platform/store/settings.h"
-#include "saver/frame/scene.h"
+#include "saver/frame/tests/scene_testing.h"
 #include "saver/scenes/codrixa/scene.h"
-#include "voice/voice.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
-using Kind = saver_frame::SceneCall::Kind;
-using saver_frame::SceneCall;
+using namespace saver_testing;
 using Result = Harness::Result;
 
 namespace {
 
-struct Traced {
-    std::int64_t ms;
-    SceneCall call;
-};
-
-class CodrixaTest : public ::testing::Test {
+class CodrixaTest : public SaverSceneTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("codrixa-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "taviwav");
-        SetSettingsFolder(dir / "config");
-        App::SetPath(dir);
-        saver::ResetForTests();
-        desktop::fake::Reset();
-        desktop::fake::SetCursorPos({300, 200});
-        saver_frame::NewFormsForTests();
-        codrixa::NewBufferForTests();
-        codrixa::InstallPictures();
-        saver_frame::SetProfile(codrixa::MakeProfile());
-        SetSoundSink(&sink);
-        MciCloseAll();
-        mdlClnVoice::SetDoEventsHandler([] { DoEvents(); });
-        saver_frame::SetSceneObserver([this](const SceneCall& c) { trace.push_back({c.ms, c}); });
-    }
-    void TearDown() override {
-        saver_frame::SetSceneObserver(nullptr);
-        mdlClnVoice::SetDoEventsHandler(nullptr);
-        MciCloseAll();
-        SetSoundSink(nullptr);
-        SetPictureSource(nullptr);
-        saver::ResetForTests();
-        SetSettingsFolder({});
-        App::SetPath({});
-        fs::remove_all(dir);
-    }
-    // A voice file of the given length in the saver's voice folder.
-    void Voice(const std::string& file, std::int64_t ms) {
-        const auto bytes = EncodeWav(MakeTone({1, 22050, 16}, 440, ms));
-        std::ofstream(dir / "taviwav" / file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        SaverSceneTest::SetUp();
+        Use({codrixa::InstallPictures, codrixa::MakeProfile, codrixa::NewBufferForTests});
     }
     // Runs the saver until virtual time `untilMs`.
-    void RunUntil(std::int64_t untilMs) {
-        h.Do([] { saver_frame::modSaverStart::Main("/s"); }).At(untilMs).Do([] { End(); });
-        ASSERT_EQ(h.Run(), Result::Ended) << h.Problem();
-    }
+    void RunUntil(std::int64_t untilMs) { ASSERT_EQ(Run(untilMs), Result::Ended) << h.Problem(); }
     // Indices of the trace entries of a kind (optionally only those of one file).
     std::vector<std::size_t> Find(Kind kind, const std::string& fileEnd = {}) const {
         std::vector<std::size_t> out;
-        for (std::size_t i = 0; i < trace.size(); ++i)
-            if (trace[i].call.kind == kind &&
-                (fileEnd.empty() || trace[i].call.file.ends_with("/" + fileEnd)))
-                out.push_back(i);
+        for (std::size_t i = IndexOf(kind, fileEnd); i < trace.size(); i = IndexOf(kind, fileEnd, i + 1))
+            out.push_back(i);
         return out;
-    }
-    std::size_t CountBetween(Kind kind, std::size_t from, std::size_t to) const {
-        return std::size_t(std::count_if(trace.begin() + std::ptrdiff_t(from), trace.begin() + std::ptrdiff_t(to),
-                                         [&](const Traced& t) { return t.call.kind == kind; }));
     }
     // The first call of each story: the story's first DrawBackground after a Wait that ends the
     // previous one (or the very first).
@@ -92,30 +39,25 @@ protected:
         std::vector<std::size_t> out;
         bool fresh = true;
         for (std::size_t i = 0; i < trace.size(); ++i) {
-            if (trace[i].call.kind == Kind::Clear) fresh = true;
-            if (fresh && trace[i].call.kind == Kind::Background) {
+            if (trace[i].kind == Kind::Clear) fresh = true;
+            if (fresh && trace[i].kind == Kind::Background) {
                 out.push_back(i);
                 fresh = false;
             }
         }
         return out;
     }
-
-    fs::path dir;
-    Harness h;
-    RecordingSink sink;
-    std::vector<Traced> trace;
 };
 
 TEST_F(CodrixaTest, TypingPhaseIs61PicturesIn7200MsWithTheTypingSoundEvery2400Ms) {
-    Voice("0517.wav", 1800);
+    Voice(517, 1800);
     RunUntil(8000);
     const auto voices = Find(Kind::PlayVoice);
     ASSERT_FALSE(voices.empty());
     const std::size_t first = Find(Kind::Background).at(0);
-    EXPECT_EQ(CountBetween(Kind::Present, 0, voices[0]), 61u);
+    EXPECT_EQ(Count(Kind::Present, 0, voices[0]), 61u);
     EXPECT_EQ(trace[voices[0]].ms - trace[first].ms, 7200);
-    EXPECT_TRUE(trace[voices[0]].call.file.ends_with("/taviwav/0518.wav"));
+    EXPECT_TRUE(trace[voices[0]].file.ends_with("/taviwav/0518.wav"));
     // The typing sound: asynchronous, at rounds 0, 8 and 16.
     std::vector<std::int64_t> typing;
     for (std::size_t i : Find(Kind::PlayWave, "0517.wav")) typing.push_back(trace[i].ms - trace[first].ms);
@@ -126,7 +68,7 @@ TEST_F(CodrixaTest, TypingPhaseIs61PicturesIn7200MsWithTheTypingSoundEvery2400Ms
     // The girl blinks (frame 1) six times: twice at rounds 3, 11, 19 and at rounds 7, 15, 23.
     int blinks = 0;
     for (std::size_t i = 0; i < voices[0]; ++i)
-        if (trace[i].call.kind == Kind::Sprite && trace[i].call.sheet == 1 && trace[i].call.frame == 1) ++blinks;
+        if (trace[i].kind == Kind::Sprite && trace[i].sheet == 1 && trace[i].frame == 1) ++blinks;
     EXPECT_EQ(blinks, 6);
 }
 
@@ -138,37 +80,37 @@ TEST_F(CodrixaTest, WithNoVoicesAPassTakes21950MsAndRepeats) {
     EXPECT_EQ(trace[starts[2]].ms - trace[starts[1]].ms, 21950);
     // One pass: 61 typing pictures and 40 after the lines, the twelve voices in order, then the
     // window cleared and two seconds of black.
-    EXPECT_EQ(CountBetween(Kind::Present, starts[0], starts[1]), 101u);
+    EXPECT_EQ(Count(Kind::Present, starts[0], starts[1]), 101u);
     std::vector<std::string> asked;
     for (std::size_t i = starts[0]; i < starts[1]; ++i)
-        if (trace[i].call.kind == Kind::PlayVoice) asked.push_back(fs::path(trace[i].call.file).filename());
+        if (trace[i].kind == Kind::PlayVoice) asked.push_back(fs::path(trace[i].file).filename());
     EXPECT_EQ(asked, (std::vector<std::string>{"0518.wav", "0519.wav", "0520.wav", "0521.wav", "0522.wav",
                                                "0523.wav", "0524.wav", "0525.wav", "0526.wav", "0527.wav",
                                                "0528.wav", "0529.wav"}));
-    const Traced& clear = trace[starts[1] - 2];
-    EXPECT_EQ(clear.call.kind, Kind::Clear);
-    EXPECT_EQ(trace[starts[1] - 1].call.kind, Kind::Wait);
-    EXPECT_EQ(trace[starts[1] - 1].call.amount, 20);
+    const SceneCall& clear = trace[starts[1] - 2];
+    EXPECT_EQ(clear.kind, Kind::Clear);
+    EXPECT_EQ(trace[starts[1] - 1].kind, Kind::Wait);
+    EXPECT_EQ(trace[starts[1] - 1].amount, 20);
     EXPECT_EQ(trace[starts[1]].ms - clear.ms, 2000);
     // A missing typing sound is silent: no default sound in its place.
     EXPECT_TRUE(sink.Played().empty());
 }
 
 TEST_F(CodrixaTest, EveryBeatDrawsBackgroundHackerGirlThenPresents) {
-    Voice("0520.wav", 900);
-    Voice("0526.wav", 500);
+    Voice(520, 900);
+    Voice(526, 500);
     RunUntil(30000);
     std::size_t beats = 0;
     for (std::size_t i = 0; i + 3 < trace.size(); ++i) {
-        if (trace[i].call.kind != Kind::Background) continue;
+        if (trace[i].kind != Kind::Background) continue;
         ++beats;
-        const auto& hacker = trace[i + 1].call;
-        const auto& girl = trace[i + 2].call;
+        const auto& hacker = trace[i + 1];
+        const auto& girl = trace[i + 2];
         ASSERT_EQ(hacker.kind, Kind::Sprite) << i;
         EXPECT_EQ(std::tie(hacker.sheet, hacker.x, hacker.y), std::make_tuple(0, 70, 130)) << i;
         ASSERT_EQ(girl.kind, Kind::Sprite) << i;
         EXPECT_EQ(std::tie(girl.sheet, girl.x, girl.y), std::make_tuple(1, 230, 130)) << i;
-        EXPECT_EQ(trace[i + 3].call.kind, Kind::Present) << i;
+        EXPECT_EQ(trace[i + 3].kind, Kind::Present) << i;
         EXPECT_LT(hacker.frame, 10);
         EXPECT_LT(girl.frame, 14);
     }
@@ -201,19 +143,19 @@ TEST_F(CodrixaTest, TalkingLoopRunsOnePassPerPollThatFindsTheVoicePlaying) {
         SCOPED_TRACE(std::string(c.file) + " x" + std::to_string(c.passes));
         TearDown();
         SetUp();
-        if (c.passes >= 0) Voice(c.file, c.passes * 400 - 200);
+        if (c.passes >= 0) Voice(std::stoi(c.file), c.passes * 400 - 200);
         {
             Harness local;
             local.Do([] { saver_frame::modSaverStart::Main("/s"); }).At(12000).Do([] { End(); });
             trace.clear();
-            saver_frame::SetSceneObserver([&](const SceneCall& call) { trace.push_back({call.ms, call}); });
+            saver_frame::SetSceneObserver([&](const SceneCall& call) { trace.push_back(call); });
             ASSERT_EQ(local.Run(), Result::Ended) << local.Problem();
         }
         const auto from = Find(Kind::PlayVoice, c.file), to = Find(Kind::PlayVoice, c.next);
         ASSERT_FALSE(from.empty());
         ASSERT_FALSE(to.empty());
         const std::size_t passes = std::size_t(std::max(c.passes, 0));
-        EXPECT_EQ(CountBetween(Kind::Present, from[0], to[0]), passes * c.beatsPerPass + c.beatsAfter);
+        EXPECT_EQ(Count(Kind::Present, from[0], to[0]), passes * c.beatsPerPass + c.beatsAfter);
         // The loop stops within one pass of the voice's end.
         if (c.passes > 0) {
             const auto played = sink.PlayedOn(MciChannel("wavefiles"));
@@ -232,7 +174,7 @@ TEST_F(CodrixaTest, AKeyDuringASleepEndsTheSaverAtTheNextBeat) {
     h.At(50).KeyDown(saver_frame::SaverForm(), 'X');
     ASSERT_EQ(h.Run(), Result::Ended) << h.Problem();
     ASSERT_GE(trace.size(), 5u);
-    EXPECT_EQ(trace.back().call.kind, Kind::Background);
+    EXPECT_EQ(trace.back().kind, Kind::Background);
     EXPECT_EQ(trace.back().ms - trace.front().ms, 100);
     EXPECT_EQ(h.Clock().MonotonicMs() - trace.front().ms, 100);
     EXPECT_FALSE(saver::ScreenSaverRunning());
