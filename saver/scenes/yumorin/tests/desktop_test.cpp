@@ -19,20 +19,6 @@ namespace {
 
 const QString kPictures = YUMORIN_PICTURES;
 
-// Pixels of the logical rectangle (x, y, w, h) of the screen that match the picture at (px, py),
-// sampled every second logical pixel.
-int Matching(const QImage& shot, const QImage& picture, int x, int y, int w, int h, int px, int py, int* sampled) {
-    const double sx = shot.width() / 640.0, sy = shot.height() / 480.0;
-    int n = 0;
-    *sampled = 0;
-    for (int j = 0; j < h; j += 2)
-        for (int i = 0; i < w; i += 2) {
-            ++*sampled;
-            n += Near(shot.pixel(int((x + i + 0.5) * sx), int((y + j + 0.5) * sy)), picture.pixel(px + i, py + j), 8);
-        }
-    return n;
-}
-
 TEST(YumorinDesktop, FullScreenShowsTheBathWithPerunoSlidingInAndAKeyEndsIt) {
     PrivateHome home;
     const QImage bath(kPictures + "/frmImageBuffer.picBG.png");
