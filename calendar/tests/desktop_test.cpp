@@ -1,0 +1,124 @@
+// The calendar as a user meets it on a real X display (Xvfb with openbox): a click on a date,
+// a double click, a note typed into the dialog, OK, and the note under the month.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "testing/desktop_session.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::Screenshot;
+using testing_support::Shell;
+
+namespace {
+
+constexpr int kLeft = 100, kTop = 80;
+// The month picture and the note label in the window.
+constexpr int kMonthX = 48, kMonthY = 168;
+constexpr int kMemoX = 39, kMemoY = 366, kMemoW = 179, kMemoH = 86;
+
+void MoveTo(int x, int y) { Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+
+// Dark pixels (text) in a rectangle of the screen.
+int DarkPixels(const QImage& shot, int x, int y, int w, int h) {
+    int n = 0;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) n += qGray(shot.pixel(xx, yy)) < 80;
+    return n;
+}
+
+class CalendarDesktopTest : public ::testing::Test {
+protected:
+    CalendarDesktopTest() {
+        suite = fs::temp_directory_path() / ("diarvo-desktop-" + std::to_string(getpid()));
+        fs::remove_all(suite);
+        fs::create_directories(suite / "diarvo" / "wav");
+        exe = suite / "diarvo" / "diarvo";
+        fs::copy_file(DIARVO_EXE, exe);
+        std::ofstream(suite / "diarvo" / "calen.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
+        for (const char* d : {"runtime", "config"}) fs::create_directories(suite / d);
+        fs::permissions(suite / "runtime", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (suite / "runtime").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (suite / "config").c_str(), 1);
+    }
+    ~CalendarDesktopTest() override { fs::remove_all(suite); }
+
+    std::string Ini() const {
+        std::ifstream in(suite / "diarvo" / "calen.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path suite, exe;
+};
+
+TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
+    // The 10th of this month: its cell from the weekday of the 1st.
+    std::time_t now = std::time(nullptr);
+    std::tm t = *std::localtime(&now);
+    std::tm first = t;
+    first.tm_mday = 1;
+    std::mktime(&first);
+    const int slot = first.tm_wday + 9;
+    const int cellX = 4 + (slot % 7) * 21 + 9, cellY = 13 + (slot / 7) * 20 + 12;
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d/%02d/10", t.tm_year + 1900, t.tm_mon + 1);
+
+    testing_support::ProgramProcess calendar(exe);
+    const std::string id = testing_support::FindWindowByClass("^diarvo$");
+    ASSERT_FALSE(id.empty()) << "the calendar's window did not appear";
+    std::this_thread::sleep_for(2500ms);  // the first announcement (default sounds) is over
+    const auto g = testing_support::GetWindowGeometry(id);
+    EXPECT_EQ(g.x, kLeft);
+    EXPECT_EQ(g.y, kTop);
+    EXPECT_EQ(g.width, 255);
+    EXPECT_EQ(g.height, 479);
+    const QImage before = Screenshot();
+    before.save(QString::fromStdString((fs::temp_directory_path() / "diarvo-start.png").string()));
+    EXPECT_EQ(DarkPixels(before, kLeft + kMemoX, kTop + kMemoY, kMemoW, kMemoH), 0);
+
+    // A click selects the day, a double click opens its dialog.
+    MoveTo(kLeft + kMonthX + cellX, kTop + kMonthY + cellY);
+    Shell("xdotool click 1");
+    std::this_thread::sleep_for(600ms);
+    Shell("xdotool click --repeat 2 --delay 80 1");
+    std::string dialog;
+    for (int i = 0; i < 100 && dialog.empty(); ++i) {
+        dialog = Shell(std::string("xdotool search --onlyvisible --name '") + date + "の予定' 2>/dev/null | head -n 1");
+        if (dialog.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(dialog.empty()) << "the dialog of " << date << " did not open";
+    dialog = dialog.substr(0, dialog.find('\n'));
+    std::this_thread::sleep_for(2000ms);  // the dialog speaks the date
+    Shell("xdotool type --delay 60 'Tea 3pm'");
+    std::this_thread::sleep_for(500ms);
+    const auto d = testing_support::GetWindowGeometry(dialog);
+    MoveTo(d.x + 188 + 37, d.y + 111 + 9);  // OK
+    Shell("xdotool click 1");
+    std::this_thread::sleep_for(1500ms);
+
+    const QImage after = Screenshot();
+    after.save(QString::fromStdString((fs::temp_directory_path() / "diarvo-note.png").string()));
+    EXPECT_GT(DarkPixels(after, kLeft + kMemoX, kTop + kMemoY, kMemoW, kMemoH), 40) << "no note under the month";
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find(std::string("[") + date + "]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Memo="), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Memo=Tea"), std::string::npos) << "the note was not stored full-width: " << ini;
+
+    MoveTo(kLeft + 199 + 10, kTop + 340 + 8);  // the close button
+    Shell("xdotool click 1");
+    EXPECT_TRUE(calendar.WaitExit(5s).has_value());
+}
+
+}  // namespace
