@@ -5,6 +5,7 @@
 
 #include "assets/lists/carapino.h"
 #include "assets/lists/codrixa.h"
+#include "assets/lists/diarvo.h"
 #include "assets/lists/fikkaro.h"
 #include "assets/lists/kendrilo.h"
 #include "assets/lists/lumasol.h"
@@ -32,6 +33,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"mirevane", kMirevane},
     {"carapino", kCarapino},
     {"yumorin", kYumorin},
+    {"diarvo", kDiarvo},
 };
 
 }  // namespace assets::lists

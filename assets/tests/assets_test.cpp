@@ -16,6 +16,7 @@
 
 #include "assets/carapino_pictures.h"
 #include "assets/codrixa_pictures.h"
+#include "assets/diarvo_pictures.h"
 #include "assets/fikkaro_pictures.h"
 #include "assets/pestivo_pictures.h"
 #include "assets/kendrilo_pictures.h"
@@ -43,6 +44,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"mirevane", &assets::mirevane::Embedded},
     {"carapino", &assets::carapino::Embedded},
     {"yumorin", &assets::yumorin::Embedded},
+    {"diarvo", &assets::diarvo::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
