@@ -144,17 +144,17 @@ TEST_F(MonthTest, CellUnderAPoint) {
         float x, y;
         const char* day;
     } cases[] = {
-        {4 + 6 * w, top + 1, "2000/01/01"},         // Saturday of the first row
-        {4 + 6 * w + 0.5f, top + 1, ""},            // right of Saturday's column
-        {4 + 5 * w, top + 1, ""},                   // an empty cell (Friday before the 1st)
-        {4 + 6 * w, top, ""},                       // the header's bottom edge
-        {4 + 6 * w, top + 0.5f, "2000/01/01"},
+        {4 + 7 * w, top + 1, "2000/01/01"},         // Saturday's right edge, first row
+        {4 + 7 * w + 0.5f, top + 1, ""},            // right of Saturday's column
+        {4 + 6 * w, top + 1, ""},                   // an empty cell (Friday before the 1st)
+        {4 + 7 * w, top, ""},                       // the header's bottom edge
+        {4 + 7 * w, top + 0.5f, "2000/01/01"},
         {4, top + h + 1, ""},                       // the left edge of column 0
         {4.5f, top + h + 1, "2000/01/02"},
         {4 + w, top + h + 1, "2000/01/02"},         // the right edge of column 0
         {4 + w + 0.5f, top + h + 1, "2000/01/03"},
-        {4.5f, top + 2 * h, "2000/01/09"},          // the bottom edge of row 2
-        {4.5f, top + 2 * h + 0.5f, "2000/01/16"},
+        {4.5f, top + 2 * h, "2000/01/02"},          // the bottom edge of row 1
+        {4.5f, top + 2 * h + 0.5f, "2000/01/09"},
         {4 + w + 1, top + 6 * h, "2000/01/31"},
         {4 + w + 1, top + 6 * h + 0.5f, ""},        // below the last row
         {10, 5, ""},                                // the weekday names

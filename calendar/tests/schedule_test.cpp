@@ -184,7 +184,7 @@ TEST_F(ScheduleTest, DamagedValuesStillLoad) {
 
 TEST_F(ScheduleTest, CharacterTheFileCannotKeepIsRefused) {
     OpenDialog("2000/01/20");
-    h.Type(Dialog().txtMemo, "한글").AnswerMsgBox(platform::MsgBoxResult::OK).Click(Dialog().cmdOK);
+    h.Type(Dialog().txtMemo, "한글").Click(Dialog().cmdOK).AnswerMsgBox(platform::MsgBoxResult::OK);
     h.Do([&] { EXPECT_TRUE(Dialog().IsLoaded()); });  // still open, the text kept
     h.Click(Dialog().cmdCancel);
     EXPECT_EQ(RunAndEnd(), Harness::Result::Ended) << h.Problem();
@@ -199,7 +199,7 @@ TEST_F(ScheduleTest, FailedWriteSaysSo) {
     h.Type(Dialog().txtMemo, "消えないで");
     // The folder is gone: calen.ini cannot be written.
     h.Do([&] { platform::App::SetPath(folder / "gone"); });
-    h.AnswerMsgBox(platform::MsgBoxResult::OK).Click(Dialog().cmdOK);
+    h.Click(Dialog().cmdOK).AnswerMsgBox(platform::MsgBoxResult::OK);
     h.Do([&] {
         EXPECT_TRUE(Dialog().IsLoaded());
         EXPECT_EQ(Dialog().txtMemo.Text(), "消えないで");

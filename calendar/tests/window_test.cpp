@@ -19,9 +19,8 @@ protected:
 TEST_F(WindowTest, SecondInstanceSaysSoAndEnds) {
     platform::App::SetPrevInstance(true);
     program = std::make_unique<Program>();
-    h.AnswerMsgBox(platform::MsgBoxResult::OK);
     bool started = true;
-    h.Do([&] { started = Main(); });
+    h.Do([&] { started = Main(); }).AnswerMsgBox(platform::MsgBoxResult::OK);
     EXPECT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_FALSE(started);
     ASSERT_EQ(h.MessageBoxes().size(), 1u);
