@@ -28,6 +28,18 @@ constexpr int kLeft = 100, kTop = 80;
 constexpr int kMonthX = 48, kMonthY = 168;
 constexpr int kMemoX = 39, kMemoY = 366, kMemoW = 179, kMemoH = 86;
 
+// The client area's place on the screen (xwininfo's absolute corner; openbox frames the dialog).
+std::pair<int, int> ClientOrigin(const std::string& id) {
+    std::istringstream in(Shell("xwininfo -id " + id + " 2>/dev/null"));
+    int x = 0, y = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (auto at = line.find("Absolute upper-left X:"); at != std::string::npos) x = std::stoi(line.substr(at + 22));
+        if (auto at = line.find("Absolute upper-left Y:"); at != std::string::npos) y = std::stoi(line.substr(at + 22));
+    }
+    return {x, y};
+}
+
 void MoveTo(int x, int y) { Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
 // Dark pixels (text) in a rectangle of the screen.
@@ -103,8 +115,8 @@ TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
     std::this_thread::sleep_for(2000ms);  // the dialog speaks the date
     Shell("xdotool type --delay 60 'Tea 3pm'");
     std::this_thread::sleep_for(500ms);
-    const auto d = testing_support::GetWindowGeometry(dialog);
-    MoveTo(d.x + 188 + 37, d.y + 111 + 9);  // OK
+    const auto [dx, dy] = ClientOrigin(dialog);
+    MoveTo(dx + 188 + 37, dy + 111 + 9);  // OK
     Shell("xdotool click 1");
     std::this_thread::sleep_for(1500ms);
 
