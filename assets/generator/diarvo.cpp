@@ -179,6 +179,8 @@ void Sunflower(QPainter& p, int cx, int cy) {
 void Scene(QPainter& p, int season) {
     const Season& s = kSeasons[season];
     const QRect in(7, 7, 242, 86);  // inside the scene's outline
+    p.save();
+    p.setClipRect(in);
     for (int y = in.top(); y <= in.bottom(); ++y) {
         const int band = std::min(3, (y - in.top()) * 4 / 62);
         HLine(p, in.left(), in.right(), y, s.sky[band]);
@@ -257,6 +259,7 @@ void Scene(QPainter& p, int season) {
             break;
         }
     }
+    p.restore();
     // ユリス, as the cast gives her for the calendar: a bust, waving, in the season's outfit.
     figures::Figure yulis;
     yulis.who = figures::Who::Yulis;

@@ -56,7 +56,7 @@ double Contrast(QRgb a, QRgb b) {
 const QRect kVoice(25, 28, 209, 65);
 const QRect kBefore(168, 127, 28, 24), kNext(196, 127, 28, 24), kExit(199, 340, 20, 16);
 
-TEST(DiarvoPictures, EverythingListedIsDrawnTheSameEveryTime) {
+TEST(DiarvoPictures, EverythingListedIsDrawnTheSameEveryTimeInFewColours) {
     for (const auto& e : assets::lists::kDiarvo) {
         SCOPED_TRACE(std::string(e.name) + " " + std::to_string(e.index));
         const QImage once = drawers::DrawDiarvo(e.name, e.index).convertToFormat(QImage::Format_RGB32);
@@ -64,6 +64,11 @@ TEST(DiarvoPictures, EverythingListedIsDrawnTheSameEveryTime) {
         ASSERT_EQ(once.size(), QSize(e.width, e.height));
         EXPECT_TRUE(once == twice);
         EXPECT_TRUE(once == Embedded(e.name, e.index)) << "the build's picture differs from a fresh drawing";
+        // Pixel art with a small palette: no smoothing crept into the drawing.
+        std::set<QRgb> colours;
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x) colours.insert(once.pixel(x, y));
+        EXPECT_LE(colours.size(), 64u);
     }
     EXPECT_TRUE(drawers::DrawDiarvo(kBackground, 4).isNull());
     EXPECT_TRUE(drawers::DrawDiarvo("frmCalender.imgVoice", -1).isNull());
