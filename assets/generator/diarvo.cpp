@@ -9,10 +9,12 @@
 //   month picture (48, 168) 172 x 135 (white, drawn by the program); today's heading (40, 340)
 //   118 x 13; close (199, 340) 20 x 16; note (39, 366) 179 x 86.
 
+#include <QDate>
 #include <QPainter>
 #include <QPolygon>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -121,16 +123,17 @@ void Petal(QPainter& p, int x, int y, const Season& s) {
 }
 
 void Leaf(QPainter& p, int cx, int cy, const QColor& c) {
-    // a small maple leaf: five points
-    const QColor d = Sh(c);
-    VLine(p, cx, cy - 4, cy + 3, c);
-    HLine(p, cx - 4, cx + 4, cy - 1, c);
-    p.fillRect(cx - 2, cy - 3, 5, 4, c);
-    p.fillRect(cx - 3, cy - 2, 7, 2, c);
-    Px(p, cx - 3, cy + 1, c);
-    Px(p, cx + 3, cy + 1, c);
-    VLine(p, cx, cy - 2, cy + 3, d);
-    Px(p, cx, cy + 4, kOutline);
+    // a small maple leaf, 9 x 9, its vein and stalk in the shade
+    static const char* const kRows[9] = {
+        "....x....", "...xxx...", ".x.xxx.x.", ".xxxvxxx.", "xxxxvxxxx",
+        ".xxxvxxx.", "..xxvxx..", "....s....", "....s....",
+    };
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const char k = kRows[y][x];
+            if (k == '.') continue;
+            Px(p, cx - 4 + x, cy - 4 + y, k == 'x' ? c : k == 'v' ? Hi(c) : Sh(c));
+        }
 }
 
 void Flake(QPainter& p, int cx, int cy, const QColor& c) {
@@ -163,7 +166,7 @@ void SnowTree(QPainter& p, int cx, int baseY, int h) {
 
 void Sunflower(QPainter& p, int cx, int cy) {
     const QColor petal(0xf4, 0xc8, 0x40), centre(0x8a, 0x5a, 0x30), stem(0x5a, 0x9a, 0x50);
-    VLine(p, cx, cy + 4, 93, stem);
+    VLine(p, cx, cy + 4, 92, stem);
     p.fillRect(cx + 1, cy + 9, 3, 2, stem);
     p.fillRect(cx - 4, cy - 2, 9, 5, petal);
     p.fillRect(cx - 2, cy - 4, 5, 9, petal);
@@ -176,6 +179,8 @@ void Sunflower(QPainter& p, int cx, int cy) {
 void Scene(QPainter& p, int season) {
     const Season& s = kSeasons[season];
     const QRect in(7, 7, 242, 86);  // inside the scene's outline
+    p.save();
+    p.setClipRect(in);
     for (int y = in.top(); y <= in.bottom(); ++y) {
         const int band = std::min(3, (y - in.top()) * 4 / 62);
         HLine(p, in.left(), in.right(), y, s.sky[band]);
@@ -254,6 +259,7 @@ void Scene(QPainter& p, int season) {
             break;
         }
     }
+    p.restore();
     // ユリス, as the cast gives her for the calendar: a bust, waving, in the season's outfit.
     figures::Figure yulis;
     yulis.who = figures::Who::Yulis;
@@ -361,7 +367,12 @@ QImage Background(int season) {
         Blossom(p, 34, 112, s);
         Blossom(p, 200, 112, s);
     } else if (season == 1) {
-        Sunflower(p, 34, 112);  // the stem runs down behind the paper's plates? keep it short:
+        for (int x : {34, 200}) {  // a small sun
+            p.fillRect(x - 2, 109, 5, 7, s.accent);
+            p.fillRect(x - 3, 110, 7, 5, s.accent);
+            Px(p, x, 107, s.accentShade), Px(p, x, 117, s.accentShade), Px(p, x - 5, 112, s.accentShade),
+                Px(p, x + 5, 112, s.accentShade);
+        }
     } else if (season == 2) {
         Leaf(p, 34, 112, s.accent);
         Leaf(p, 200, 112, s.accentShade);
@@ -426,57 +437,75 @@ QImage Background(int season) {
 // pure white outside the shape, as the white month picture around them ----
 
 QImage TodayMark(int season) {
+    // The shape as a test per pixel centre; its edge (a pixel of the shape beside one outside
+    // it) takes the rim colour.
+    const auto inDisc = [](double x, double y, double cx, double cy, double r) {
+        return std::hypot(x - cx, y - cy) <= r;
+    };
+    std::function<bool(double, double)> inside;
+    QColor fill, rim;
+    switch (season) {
+        case 0:  // a cherry blossom: five round petals, each with the notch at its tip
+            fill = QColor(0xfd, 0xe0, 0xe8), rim = QColor(0xe0, 0x88, 0xa4);
+            inside = [=](double x, double y) {
+                if (inDisc(x, y, 8, 8.4, 4.0)) return true;
+                for (int k = 0; k < 5; ++k) {
+                    const double a = -M_PI / 2 + k * 2 * M_PI / 5;
+                    const double px = 8 + 4.6 * std::cos(a), py = 8.4 + 4.6 * std::sin(a);
+                    const double nx = 8 + 8.3 * std::cos(a), ny = 8.4 + 8.3 * std::sin(a);
+                    if (inDisc(x, y, px, py, 3.3) && !inDisc(x, y, nx, ny, 1.7)) return true;
+                }
+                return false;
+            };
+            break;
+        case 1:  // the sun: a pale disc and eight short rays
+            fill = QColor(0xfe, 0xf0, 0xb0), rim = QColor(0xf0, 0xa8, 0x30);
+            inside = [=](double x, double y) {
+                if (inDisc(x, y, 8, 8, 6.0)) return true;
+                const double dx = x - 8, dy = y - 8, d = std::hypot(dx, dy);
+                if (d > 7.9) return false;
+                const double a = std::atan2(dy, dx) * 4 / M_PI;  // rays every 45 degrees
+                return std::abs(a - std::round(a)) < 0.14;
+            };
+            break;
+        case 2: {  // a maple leaf
+            fill = QColor(0xfe, 0xe4, 0xc8), rim = QColor(0xd0, 0x60, 0x38);
+            const QPolygonF leaf(QVector<QPointF>{{8, 0},   {10, 4}, {14.5, 2}, {13, 7},  {16, 8}, {12.5, 11},
+                                                  {12.5, 14}, {9, 12.5}, {8, 16}, {7, 12.5}, {3.5, 14}, {3.5, 11},
+                                                  {0, 8},   {3, 7},  {1.5, 2}, {6, 4}});
+            inside = [=](double x, double y) { return leaf.containsPoint(QPointF(x, y), Qt::OddEvenFill); };
+            break;
+        }
+        default:  // a pale blue disc with a white snow crystal
+            fill = QColor(0xe2, 0xee, 0xfc), rim = QColor(0x78, 0x9c, 0xd0);
+            inside = [=](double x, double y) { return inDisc(x, y, 8, 8, 7.0); };
+            break;
+    }
     QImage img = art::Opaque(16, 16, kWhite);
+    const auto in = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < 16 && y < 16 && inside(x + 0.5, y + 0.5);
+    };
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (!in(x, y)) continue;
+            const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+            img.setPixel(x, y, (edge ? rim : fill).rgb());
+        }
     QPainter p(&img);
     art::Crisp(p);
-    const auto disc = [&](int x0, int y0, int size, const QColor& fill, const QColor& rim) {
-        // a round disc of `size` pixels with a one-pixel rim
-        const double r = size / 2.0, cx = x0 + r, cy = y0 + r;
-        for (int y = y0; y < y0 + size; ++y)
-            for (int x = x0; x < x0 + size; ++x) {
-                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                if (d <= r) Px(p, x, y, d > r - 1.2 ? rim : fill);
-            }
-    };
-    switch (season) {
-        case 0: {  // a cherry blossom: five petals round a pale heart
-            const QColor petal(0xfa, 0xd4, 0xde), rim(0xe0, 0x88, 0xa4);
-            for (int k = 0; k < 5; ++k) {
-                const double a = -M_PI / 2 + k * 2 * M_PI / 5;
-                disc(int(std::lround(8 + 4.2 * std::cos(a) - 3.5)), int(std::lround(8 + 4.2 * std::sin(a) - 3.5)), 7,
-                     petal, rim);
-            }
-            disc(3, 3, 10, petal, petal);
-            Px(p, 8, 0, kWhite);  // the notch of the top petal
-            break;
-        }
-        case 1: {  // the sun: short rays round a pale yellow disc
-            const QColor ray(0xf0, 0xa8, 0x30);
-            for (auto [x, y] : {std::pair{7, 0}, {7, 14}, {0, 7}, {14, 7}}) p.fillRect(x, y, 2, 2, ray);
-            for (auto [x, y] : {std::pair{2, 2}, {13, 2}, {2, 13}, {13, 13}}) Px(p, x, y, ray);
-            disc(2, 2, 12, QColor(0xfe, 0xf0, 0xb0), ray);
-            break;
-        }
-        case 2: {  // a maple leaf
-            const QColor fill(0xfc, 0xd8, 0xb4), rim(0xd0, 0x60, 0x38);
-            const QPolygon leaf(QVector<QPoint>{{8, 0},  {10, 4}, {14, 2},  {13, 7},  {15, 8}, {12, 11}, {12, 13},
-                                                {9, 12}, {8, 15}, {7, 12},  {4, 13},  {4, 11}, {1, 8},  {3, 7},
-                                                {2, 2},  {6, 4}});
-            p.setPen(rim);
-            p.setBrush(fill);
-            p.drawPolygon(leaf);
-            break;
-        }
-        case 3: {  // a snow crystal on a pale blue disc
-            const QColor fill(0xe2, 0xee, 0xfc), rim(0x78, 0x9c, 0xd0), line(0xff, 0xff, 0xfe);
-            disc(1, 1, 14, fill, rim);
-            HLine(p, 3, 12, 8, line);
-            VLine(p, 8, 3, 12, line);
-            for (int i = -3; i <= 3; ++i) {
-                Px(p, 8 + i, 8 + i, line);
-                Px(p, 8 + i, 8 - i, line);
-            }
-            break;
+    if (season == 0) {  // the blossom's stamens
+        const QColor stamen(0xe8, 0xa0, 0xb4);
+        for (auto [x, y] : {std::pair{8, 6}, {6, 8}, {10, 8}, {7, 10}, {9, 10}}) Px(p, x, y, stamen);
+    } else if (season == 2) {  // the leaf's veins
+        const QColor vein(0xfa, 0xd6, 0xb8);
+        VLine(p, 8, 4, 13, vein);
+    } else if (season == 3) {
+        const QColor line(0xff, 0xff, 0xfe);
+        HLine(p, 3, 12, 8, line);
+        VLine(p, 8, 3, 12, line);
+        for (int i = -3; i <= 3; ++i) {
+            Px(p, 8 + i, 8 + i, line);
+            Px(p, 8 + i, 8 - i, line);
         }
     }
     return img;
@@ -492,6 +521,77 @@ QImage DrawDiarvo(std::string_view name, int index) {
     if (name == "frmCalender.imgNextMonthBuffer") return Key(Button::Next, true);
     if (name == "frmCalender.imgExitBuffer") return Key(Button::Exit, true);
     return {};
+}
+
+// The window as the calendar shows it, one per season: the month drawn with today's mark and
+// rings, the labels and a note over their calm plates, and a pressed button (contact sheet).
+std::vector<QImage> DiarvoPreviews() {
+    struct Sample {
+        int year, month, today;
+        const char* holiday;
+        const char* note;
+        Button pressed;
+        bool anyPressed;
+    };
+    const Sample samples[4] = {
+        {2027, 4, 29, "みどりの日", "おはなみ　ＡＭ１０：００\n公園の東口で待ち合わせ", Button::Before, false},
+        {2027, 7, 20, "海の日", "花火大会！　ゆかたを着ていく", Button::Next, true},
+        {2027, 11, 3, "文化の日", "図書館に本を返す（３さつ）", Button::Before, true},
+        {2027, 12, 24, "", "ケーキを受け取る　１８時", Button::Exit, true},
+    };
+    const QColor weekday(0, 0, 1), saturday(0, 0, 255), holiday(255, 0, 0), green(0, 0x80, 0);
+    const QColor rings[4] = {{255, 0, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 0}};
+    std::vector<QImage> out;
+    for (int season = 0; season < 4; ++season) {
+        const Sample& sm = samples[season];
+        QImage img = Background(season);
+        QPainter p(&img);
+        art::Crisp(p);
+        // The month picture: header, numbers, two rings and today's mark behind today's number.
+        QImage month = art::Opaque(kMonth.width(), kMonth.height(), kWhite);
+        {
+            QPainter m(&month);
+            art::Crisp(m);
+            const int cell = 16, line = 13;
+            const char* names[7] = {"日", "月", "火", "水", "木", "金", "土"};
+            for (int c = 0; c < 7; ++c)
+                art::Text(m, QRect(4 + c * (cell + 5), 0, 20, 14), 12, true, QString::fromUtf8(names[c]),
+                          c == 0 ? holiday : c == 6 ? saturday : weekday, Qt::AlignLeft | Qt::AlignTop);
+            QDate d(sm.year, sm.month, 1);
+            int e = line;
+            for (; d.month() == sm.month; d = d.addDays(1)) {
+                const int col = d.dayOfWeek() % 7;
+                const int s = 4 + col * (cell + 5);
+                const int x = d.day() < 10 ? s + 2 : s;
+                if (d.day() == sm.today) m.drawImage(x - 2, e + 4, TodayMark(season));
+                if (d.day() == 8 || d.day() == 17) {
+                    m.setPen(rings[d.day() % 4]);
+                    m.setBrush(Qt::NoBrush);
+                    m.drawEllipse(QPoint(s + 4, e + 14), 8, 8);
+                }
+                const bool red = col == 0 || (d.day() == sm.today && *sm.holiday);
+                art::Text(m, QRect(x, e + 7, 20, 14), 12, false, QString::number(d.day()),
+                          red ? holiday : col == 6 ? saturday : weekday, Qt::AlignLeft | Qt::AlignTop);
+                if (col == 6) e += line + 7;
+            }
+        }
+        p.drawImage(kMonth.topLeft(), month);
+        art::Text(p, kHolidayLabel, 13, true, QString::fromUtf8(sm.holiday), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+        art::Text(p, QRect(58, 130, 36, 17), 15, true, QString::number(sm.year), green, Qt::AlignRight | Qt::AlignTop);
+        art::Text(p, QRect(100, 131, 17, 15), 15, true, QString::fromUtf8("年"), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+        art::Text(p, QRect(120, 130, 18, 17), 15, true, QString::number(sm.month), green, Qt::AlignRight | Qt::AlignTop);
+        art::Text(p, QRect(140, 131, 15, 15), 15, true, QString::fromUtf8("月"), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+        art::Text(p, kTodayHeading, 12, false, QString::fromUtf8("今日の予定"), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+        art::Text(p, kMemo, 12, true, QString::fromUtf8(sm.note).replace("\\n", "\n"), Qt::black,
+                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        if (sm.anyPressed) {
+            const QRect at = sm.pressed == Button::Exit ? kExit : sm.pressed == Button::Next ? kNext : kBefore;
+            p.drawImage(at.topLeft(), Key(sm.pressed, true));
+        }
+        p.end();
+        out.push_back(img.copy(0, 0, 255, 479));
+    }
+    return out;
 }
 
 }  // namespace drawers

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace drawers {
 
@@ -31,5 +32,7 @@ QImage DrawYumorin(std::string_view name, int index);
 
 // The calendar (diarvo.cpp).
 QImage DrawDiarvo(std::string_view name, int index);
+// The calendar window as shown, one per season, for the contact sheet.
+std::vector<QImage> DiarvoPreviews();
 
 }  // namespace drawers

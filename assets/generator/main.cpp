@@ -241,6 +241,7 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
               {{0, 0, 150, 60}, {0, 1, 280, 30}, {0, 0, 40, 120}});
         frame({{0, 6, 340, 80}});
     }
+    if (program == "diarvo") for (QImage& img : drawers::DiarvoPreviews()) out.push_back(img);
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
         Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);
