@@ -30,7 +30,10 @@ bool Main() {
         platform::MsgBox(kSecondInstance, platform::kExclamation, kProductTitle);
         return false;
     }
+    // Shown and made the active window, as a program's first window is: its first activation
+    // announces the date.
     CalendarWindow().Show();
+    CalendarWindow().SetFocus();
     return true;
 }
 
