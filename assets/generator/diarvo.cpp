@@ -537,7 +537,7 @@ std::vector<QImage> DiarvoPreviews() {
     };
     const Sample samples[4] = {
         {2027, 4, 29, "みどりの日", "おはなみ　ＡＭ１０：００\n公園の東口で待ち合わせ", Button::Before, false},
-        {2027, 7, 20, "海の日", "花火大会！　ゆかたを着ていく", Button::Next, true},
+        {2027, 7, 20, "海の日", "花火大会　ゆかたを着ていく", Button::Next, true},
         {2027, 11, 3, "文化の日", "図書館に本を返す（３さつ）", Button::Before, true},
         {2027, 12, 24, "", "ケーキを受け取る　１８時", Button::Exit, true},
     };
