@@ -272,9 +272,9 @@ void Scene(QPainter& p, int season) {
 // ---- buttons: a key raised at rest, shifted one pixel and darker when pressed ----
 
 void Arrow(QPainter& p, int cx, int cy, bool left, const QColor& c) {
-    for (int i = 0; i < 5; ++i) VLine(p, left ? cx - 2 + i : cx + 2 - i, cy - i, cy + i, c);
+    for (int i = 0; i < 6; ++i) VLine(p, left ? cx - 4 + i : cx + 4 - i, cy - i, cy + i, c);
     // the tail of the arrow
-    p.fillRect(left ? cx + 3 : cx - 5, cy - 1, 3, 3, c);
+    p.fillRect(left ? cx + 2 : cx - 6, cy - 2, 5, 5, c);
 }
 
 void Cross(QPainter& p, int cx, int cy, const QColor& c) {
