@@ -272,9 +272,9 @@ void Scene(QPainter& p, int season) {
 // ---- buttons: a key raised at rest, shifted one pixel and darker when pressed ----
 
 void Arrow(QPainter& p, int cx, int cy, bool left, const QColor& c) {
-    for (int i = 0; i < 5; ++i) VLine(p, left ? cx - 2 + i : cx + 2 - i, cy - i, cy + i, c);
+    for (int i = 0; i < 6; ++i) VLine(p, left ? cx - 4 + i : cx + 4 - i, cy - i, cy + i, c);
     // the tail of the arrow
-    p.fillRect(left ? cx + 3 : cx - 5, cy - 1, 3, 3, c);
+    p.fillRect(left ? cx + 2 : cx - 6, cy - 2, 5, 5, c);
 }
 
 void Cross(QPainter& p, int cx, int cy, const QColor& c) {
@@ -443,21 +443,21 @@ QImage TodayMark(int season) {
         return std::hypot(x - cx, y - cy) <= r;
     };
     std::function<bool(double, double)> inside;
+    const char* const* pattern = nullptr;  // a shape drawn by hand: R rim, F fill, S stamen
     QColor fill, rim;
     switch (season) {
-        case 0:  // a cherry blossom: five round petals, each with the notch at its tip
-            fill = QColor(0xfd, 0xe0, 0xe8), rim = QColor(0xe0, 0x88, 0xa4);
-            inside = [=](double x, double y) {
-                if (inDisc(x, y, 8, 8.4, 4.0)) return true;
-                for (int k = 0; k < 5; ++k) {
-                    const double a = -M_PI / 2 + k * 2 * M_PI / 5;
-                    const double px = 8 + 4.6 * std::cos(a), py = 8.4 + 4.6 * std::sin(a);
-                    const double nx = 8 + 8.3 * std::cos(a), ny = 8.4 + 8.3 * std::sin(a);
-                    if (inDisc(x, y, px, py, 3.3) && !inDisc(x, y, nx, ny, 1.7)) return true;
-                }
-                return false;
+        case 0: {  // a cherry blossom: five petals with the notch at each tip, drawn by hand
+            static const char* const kRows[16] = {
+                ".....RR..RR.....", "....RFFRRFFR....", "....RFFFFFFR....", ".RR..RFFFFR..RR.",
+                "RFFR.RFFFFR.RFFR", "RFFFRRFFFFRRFFFR", ".RFFFFFFFFFFFFR.", "..RFFFFSFFFFFR..",
+                "..RFFFFFSFFFFR..", ".RRFFFFFFFFFFRR.", "RFFFFFFFFFFFFFFR", "RFFFFFFRRFFFFFFR",
+                ".RFFFFR..RFFFFR.", "..RFFR....RFFR..", "...RR......RR...", "................",
             };
+            fill = QColor(0xfd, 0xe0, 0xe8), rim = QColor(0xe0, 0x88, 0xa4);
+            pattern = kRows;
+            inside = [](double x, double y) { return kRows[int(y)][int(x)] != '.'; };
             break;
+        }
         case 1:  // the sun: a pale disc and eight short rays
             fill = QColor(0xfe, 0xf0, 0xb0), rim = QColor(0xf0, 0xa8, 0x30);
             inside = [=](double x, double y) {
@@ -488,14 +488,16 @@ QImage TodayMark(int season) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             if (!in(x, y)) continue;
-            const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+            const bool edge = pattern ? pattern[y][x] == 'R'
+                                      : !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
             img.setPixel(x, y, (edge ? rim : fill).rgb());
         }
     QPainter p(&img);
     art::Crisp(p);
-    if (season == 0) {  // the blossom's stamens
-        const QColor stamen(0xe8, 0xa0, 0xb4);
-        for (auto [x, y] : {std::pair{8, 6}, {6, 8}, {10, 8}, {7, 10}, {9, 10}}) Px(p, x, y, stamen);
+    if (pattern) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (pattern[y][x] == 'S') Px(p, x, y, QColor(0xe8, 0xa0, 0xb4));
     } else if (season == 2) {  // the leaf's veins
         const QColor vein(0xfa, 0xd6, 0xb8);
         VLine(p, 8, 4, 13, vein);
@@ -535,7 +537,7 @@ std::vector<QImage> DiarvoPreviews() {
     };
     const Sample samples[4] = {
         {2027, 4, 29, "みどりの日", "おはなみ　ＡＭ１０：００\n公園の東口で待ち合わせ", Button::Before, false},
-        {2027, 7, 20, "海の日", "花火大会！　ゆかたを着ていく", Button::Next, true},
+        {2027, 7, 20, "海の日", "花火大会　ゆかたを着ていく", Button::Next, true},
         {2027, 11, 3, "文化の日", "図書館に本を返す（３さつ）", Button::Before, true},
         {2027, 12, 24, "", "ケーキを受け取る　１８時", Button::Exit, true},
     };
