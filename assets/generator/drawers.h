@@ -28,5 +28,7 @@ QImage DrawMirevane(std::string_view name, int index);
 QImage DrawCarapino(std::string_view name, int index);
 // The bath saver (yumorin.cpp).
 QImage DrawYumorin(std::string_view name, int index);
+// The launcher (portelle.cpp).
+QImage DrawPortelle(std::string_view name, int index);
 
 }  // namespace drawers

@@ -9,6 +9,7 @@
 #include "assets/lists/kendrilo.h"
 #include "assets/lists/lumasol.h"
 #include "assets/lists/pestivo.h"
+#include "assets/lists/portelle.h"
 #include "assets/lists/mirevane.h"
 #include "assets/lists/tessavel.h"
 #include "assets/lists/vinoreo.h"
@@ -32,6 +33,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"mirevane", kMirevane},
     {"carapino", kCarapino},
     {"yumorin", kYumorin},
+    {"portelle", kPortelle},
 };
 
 }  // namespace assets::lists

@@ -18,6 +18,7 @@
 #include "assets/codrixa_pictures.h"
 #include "assets/fikkaro_pictures.h"
 #include "assets/pestivo_pictures.h"
+#include "assets/portelle_pictures.h"
 #include "assets/kendrilo_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
@@ -43,6 +44,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"mirevane", &assets::mirevane::Embedded},
     {"carapino", &assets::carapino::Embedded},
     {"yumorin", &assets::yumorin::Embedded},
+    {"portelle", &assets::portelle::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {
