@@ -110,6 +110,8 @@ protected:
     void RunScript() { ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem(); }
     void Record() {
         trace.clear();
+        times.clear();
+        pointers.clear();
         SetTrace([this](const std::string& e) {
             trace.push_back(e);
             times.push_back(h.Clock().MonotonicMs());
@@ -354,7 +356,9 @@ TEST_F(LauncherTest, DropsFromFileManager) {
     EXPECT_EQ(Stored(0, 2), "<absent>");
     EXPECT_TRUE(h.MessageBoxes().empty());
     // A long path with odd characters is kept whole.
-    const fs::path deep = folder / "files" / std::string(300, 'd') / "名前 with \"quotes\" & $x;.txt";
+    fs::path deep = folder / "files";
+    for (char d = 'd'; d < 'k'; ++d) deep /= std::string(200, d);
+    deep /= "名前 with \"quotes\" & $x;.txt";
     fs::create_directories(deep.parent_path());
     std::ofstream(deep) << "x";
     h.Drop(Form().picButton, 4, platform::DataObject::FromFiles({deep.string()}));
@@ -402,8 +406,8 @@ TEST_F(LauncherTest, CharactersKeepTheirOwnSlots) {
 TEST_F(LauncherTest, DoubleClickOnEmptySlotOpensApplicationDialog) {
     Start();
     // Cancel leaves the slot empty; a plain text file is not an application.
-    h.DblClick(Form().picButton, 0).AnswerFileDialog("");
-    h.DblClick(Form().picButton, 0).AnswerFileDialog(a).AnswerFileDialog(tool);
+    h.DblClick(Form().picButton[0]).AnswerFileDialog("");
+    h.DblClick(Form().picButton[0]).AnswerFileDialog(a).AnswerFileDialog(tool);
     RunScript();
     ASSERT_EQ(h.FileDialogs().size(), 2u);
     const auto& options = h.FileDialogs()[0].options;
@@ -423,7 +427,7 @@ TEST_F(LauncherTest, DoubleClickOnEmptySlotOpensApplicationDialog) {
 TEST_F(LauncherTest, DoubleClickOnFilledSlotLaunchesOnce) {
     Store(0, 2, tool);
     Start();
-    h.DblClick(Form().picButton, 2);
+    h.DblClick(Form().picButton[2]);
     RunScript();
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].argv, (Lines{tool}));
