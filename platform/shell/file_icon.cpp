@@ -1,5 +1,6 @@
-// A file's icon: the desktop entry's own, else the icon theme's icon of the file's MIME type
-// (its own, then its generic one), else the style's generic file icon.
+// A file's icon: the desktop entry's own (or an application's when the theme lacks it), else the
+// icon theme's icon of the file's MIME type (its own, then its generic one), else the style's
+// generic file icon.
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +57,8 @@ QIcon IconOf(const fs::path& file) {
                 return i;
             }
         }
+        // An application whose own icon the theme lacks still looks like one.
+        if (QIcon i = ThemeIcon(QStringLiteral("application-x-executable")); !i.isNull()) return i;
     }
     static QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(QFileInfo(path));
