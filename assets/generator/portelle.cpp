@@ -154,7 +154,11 @@ QImage ChosenButton(int c) {
 void CloseButton(QPainter& p, int x, int y, bool pressed) {
     const int o = pressed ? 1 : 0;
     const QColor face = pressed ? art::Sh(kCloseFace) : kCloseFace;
-    if (!pressed) art::Ellipse(p, QRectF(x + 3, y + 3, 18, 18), art::Sh(kDarkWood));
+    if (!pressed) {  // its shadow on the band
+        p.setPen(Qt::NoPen);
+        p.setBrush(art::Sh(kDarkWood));
+        p.drawEllipse(QRectF(x + 3, y + 3, 19, 19));
+    }
     art::Ellipse(p, QRectF(x + 2 + o, y + 2 + o, 18, 18), face);
     if (!pressed) {
         art::Fill(p, QRectF(x + 7, y + 4, 6, 1), art::Hi(face));
@@ -165,19 +169,6 @@ void CloseButton(QPainter& p, int x, int y, bool pressed) {
         p.fillRect(QRect(cx + i, cy + i, 2, 2), kCream);
         p.fillRect(QRect(cx + i, cy - i - 1, 2, 2), kCream);
     }
-}
-
-QImage PressedClose() {
-    QImage img = art::Opaque(24, 24, kDarkWood);
-    QPainter p(&img);
-    art::Crisp(p);
-    // The window's title band behind the button, as on the face.
-    art::Fill(p, QRectF(0, 0, 24, 24), kDarkWood);
-    art::Fill(p, QRectF(0, 0, 24, 1), art::kOutline);
-    art::Fill(p, QRectF(23, 0, 1, 24), art::kOutline);
-    art::Fill(p, QRectF(0, 23, 23, 1), kWood);
-    CloseButton(p, 0, 0, true);
-    return img;
 }
 
 // ---- the window ----
@@ -202,7 +193,7 @@ void Grain(QPainter& p, const QRect& area, const QColor& wood, int seed) {
     }
 }
 
-QImage Face() {
+QImage Face(bool closeButton = true) {
     QImage img = art::Opaque(kWidth, kHeight, kWood);
     QPainter p(&img);
     art::Crisp(p);
@@ -220,7 +211,7 @@ QImage Face() {
     art::Text(p, QRect(22, 2, 110, 20), 13, true, "ランチャー", kCream, Qt::AlignLeft | Qt::AlignVCenter);
     // A line of small dots of the six characters' colours.
     for (int c = 0; c < 6; ++c) art::Box(p, QRectF(120 + c * 12, 9, 5, 5), CharacterColour(c));
-    CloseButton(p, kClose.x(), kClose.y(), false);
+    if (closeButton) CloseButton(p, kClose.x(), kClose.y(), false);
 
     // The slot shelf: a darker tray with the five sunken slots in the slots' colour.
     const QRect tray(8, 28, 212, 44);
@@ -248,6 +239,15 @@ QImage Face() {
     p.setPen(QPen(art::kOutline, 0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(0, 0, kWidth - 1, kHeight - 1));
+    return img;
+}
+
+// The pressed close button over the face's title band at its place.
+QImage PressedClose() {
+    QImage img = Face(false).copy(kClose);
+    QPainter p(&img);
+    art::Crisp(p);
+    CloseButton(p, 0, 0, true);
     return img;
 }
 
