@@ -328,6 +328,28 @@ TEST_F(LauncherTest, DragBetweenSlots) {
     }
 }
 
+// Over the window's background a dragged slot shows the no-drop pointer; dropped there, nothing
+// happens.
+TEST_F(LauncherTest, DragOverBackgroundShowsNoDrop) {
+    Store(0, 0, a);
+    Start();
+    auto& source = Form().picButton[0];
+    h.MouseDown(Form().picButton, 0).HoverAt(Form(), 150, 20).Do([&] {
+        EXPECT_EQ(source.GetMousePointer(), platform::MousePointer::NoDrop);
+    });
+    h.HoverOn(Form().picButton, 3).Do([&] { EXPECT_EQ(source.GetMousePointer(), platform::MousePointer::Default); });
+    h.HoverAt(Form(), 150, 20).DropAt(Form(), 150, 20);
+    RunScript();
+    EXPECT_EQ(Module1::Slot(0, 0), a);
+    EXPECT_EQ(Stored(0, 0), a);
+    EXPECT_TRUE(shell.started.empty());
+    // A click on an empty slot starts nothing and drags nothing.
+    h.Click(Form().picButton, 4);
+    RunScript();
+    EXPECT_TRUE(shell.started.empty());
+    EXPECT_EQ(Form().DragSource(), nullptr);
+}
+
 // The old key of a moved slot is gone at once (not at the end of the program).
 TEST_F(LauncherTest, MoveDeletesOldKeyAtOnce) {
     Store(0, 3, a);
