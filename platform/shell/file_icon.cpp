@@ -94,7 +94,11 @@ bool DrawFileIcon(Picture& target, int x, int y, const fs::path& file) {
         return true;
     }
     // Whatever size the theme gives, fitted into the 32x32 square.
-    const QImage image = pixmap.toImage().scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage image = pixmap.toImage();
+    if (image.width() != kIconSize && image.width() >= image.height())
+        image = image.scaledToWidth(kIconSize, Qt::SmoothTransformation);
+    else if (image.height() != kIconSize && image.height() > image.width())
+        image = image.scaledToHeight(kIconSize, Qt::SmoothTransformation);
     p.drawImage(x + (kIconSize - image.width()) / 2, y + (kIconSize - image.height()) / 2, image);
     return true;
 }
