@@ -57,6 +57,8 @@ DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view locale) {
 }
 
 DesktopEntry ReadDesktopEntry(const std::filesystem::path& file, std::string_view locale) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return {};  // a pipe would block the reader
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::string text;

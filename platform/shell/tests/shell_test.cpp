@@ -165,6 +165,11 @@ TEST_F(ShellTest, IconDrawnOnlyForExistingFile) {
         EXPECT_GT(changed, 50) << file;
         EXPECT_EQ(outside, 0) << file;
     }
+    // Special files are shown without being read.
+    ASSERT_EQ(::mkfifo((dir / "pipe.desktop").c_str(), 0600), 0);
+    Picture pipe(32, 32, back);
+    EXPECT_TRUE(DrawFileIcon(pipe, 0, 0, dir / "pipe.desktop"));
+    EXPECT_EQ(FileTitle(dir / "pipe.desktop"), "pipe.desktop");
     Picture p(32, 32, back);
     EXPECT_FALSE(DrawFileIcon(p, 0, 0, dir / "missing.txt"));
     EXPECT_EQ(p, Picture(32, 32, back));
