@@ -17,6 +17,8 @@ packages=(
   pipewire pipewire-pulse wireplumber dbus-daemon
   # run time: fonts and voices
   fonts-ipafont-gothic espeak-ng
+  # run time: opening files with their applications (gio), file types and their icons
+  libglib2.0-bin shared-mime-info adwaita-icon-theme
 )
 
 # One question to dpkg for the whole list: the run command asks it at every start.

@@ -589,6 +589,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
     if (program == "carapino") return DrawCarapino(name, index);
     if (program == "yumorin") return DrawYumorin(name, index);
     if (program == "diarvo") return DrawDiarvo(name, index);
+    if (program == "portelle") return DrawPortelle(name, index);
     return {};
 }
 

@@ -29,6 +29,8 @@ QImage DrawMirevane(std::string_view name, int index);
 QImage DrawCarapino(std::string_view name, int index);
 // The bath saver (yumorin.cpp).
 QImage DrawYumorin(std::string_view name, int index);
+// The launcher (portelle.cpp).
+QImage DrawPortelle(std::string_view name, int index);
 
 // The calendar (diarvo.cpp).
 QImage DrawDiarvo(std::string_view name, int index);

@@ -242,6 +242,15 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
         frame({{0, 6, 340, 80}});
     }
     if (program == "diarvo") for (QImage& img : drawers::DiarvoPreviews()) out.push_back(img);
+    if (program == "portelle") {
+        // The window with a character on the canvas and her button chosen: at rest, blinking, launching.
+        for (const auto& [c, frame] : {std::pair{0, 0}, std::pair{3, 1}, std::pair{5, 3}}) {
+            QImage img = Find(drawn, "Form1", -1).copy();
+            Blit(img, 91, 82, Find(drawn, "Form1.picDown", c), frame * 120, 0, 120, 120, Rop::Copy);
+            Blit(img, 18, 84 + 18 * c, Find(drawn, "Form1.imgChengeButtonUp", c), 0, 0, 50, 18, Rop::Copy);
+            out.push_back(img);
+        }
+    }
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
         Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);

@@ -10,6 +10,7 @@
 #include "assets/lists/kendrilo.h"
 #include "assets/lists/lumasol.h"
 #include "assets/lists/pestivo.h"
+#include "assets/lists/portelle.h"
 #include "assets/lists/mirevane.h"
 #include "assets/lists/tessavel.h"
 #include "assets/lists/vinoreo.h"
@@ -34,6 +35,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"carapino", kCarapino},
     {"yumorin", kYumorin},
     {"diarvo", kDiarvo},
+    {"portelle", kPortelle},
 };
 
 }  // namespace assets::lists

@@ -19,6 +19,7 @@
 #include "assets/diarvo_pictures.h"
 #include "assets/fikkaro_pictures.h"
 #include "assets/pestivo_pictures.h"
+#include "assets/portelle_pictures.h"
 #include "assets/kendrilo_pictures.h"
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
@@ -45,6 +46,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"carapino", &assets::carapino::Embedded},
     {"yumorin", &assets::yumorin::Embedded},
     {"diarvo", &assets::diarvo::Embedded},
+    {"portelle", &assets::portelle::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 
 #include "platform/forms/form.h"
@@ -29,6 +31,23 @@ QStringList NameFilters(const std::string& filter) {
     }
     return out;
 }
+
+// Lists folders and the files that pass the caller's test.
+class AcceptProxy : public QSortFilterProxyModel {
+public:
+    explicit AcceptProxy(std::function<bool(const std::string&)> accept) : accept_(std::move(accept)) {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!model) return true;
+        const QModelIndex index = model->index(row, 0, parent);
+        return model->isDir(index) || accept_(model->filePath(index).toStdString());
+    }
+
+private:
+    std::function<bool(const std::string&)> accept_;
+};
 
 }  // namespace detail
 
@@ -55,6 +74,7 @@ std::string ShowOpenFileDialog(const OpenFileOptions& options, Form* owner) {
         const int i = options.filterIndex - 1;
         if (i >= 0 && i < filters.size()) dialog.selectNameFilter(filters[i]);
     }
+    if (options.accept) dialog.setProxyModel(new detail::AcceptProxy(options.accept));
     if (!options.initDir.empty()) dialog.setDirectory(QString::fromStdString(options.initDir));
     if (!options.fileName.empty()) dialog.selectFile(QString::fromStdString(options.fileName));
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -72,6 +92,7 @@ std::string ShowOpenFileDialog(const OpenFileOptions& options, Form* owner) {
         const QFileInfo info(file);
         if (options.pathMustExist && !info.absoluteDir().exists()) continue;
         if (options.fileMustExist && !info.exists()) continue;
+        if (options.accept && !options.accept(info.absoluteFilePath().toStdString())) continue;
         chosen = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
         break;
     }

@@ -2,6 +2,7 @@
 // The file-open dialog: modal, with the program's timers ticking. Under the headless backend
 // the answer comes from the harness script (Harness::AnswerFileDialog), like a message box's.
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,9 @@ struct OpenFileOptions {
     std::string initDir;   // empty: the dialog's own folder
     bool fileMustExist = false;  // only an existing file can be chosen
     bool pathMustExist = false;  // only a name in an existing folder can be chosen
+    // A test that files must also pass to be listed and chosen, for kinds of file that no name
+    // pattern tells (executables); folders are always listed. Empty: the patterns alone.
+    std::function<bool(const std::string& path)> accept;
 };
 
 // The chosen file's full path; an empty text when the user cancels.

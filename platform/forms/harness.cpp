@@ -561,7 +561,8 @@ std::string Harness::TakeFileDialogAnswer(const OpenFileOptions& options) {
                 std::filesystem::path p(path);
                 const bool dirOk = !options.pathMustExist || std::filesystem::is_directory(p.parent_path(), ec);
                 const bool fileOk = !options.fileMustExist || std::filesystem::is_regular_file(p, ec);
-                if (!dirOk || !fileOk) {
+                const bool accepted = !options.accept || options.accept(path);
+                if (!dirOk || !fileOk || !accepted) {
                     fileDialogs_[record].refused.push_back(path);
                     continue;
                 }

@@ -81,7 +81,8 @@ public:
     // The user picks item `index` from a combo box's list.
     Harness& ChooseItem(ComboBox& box, int index);
     // The next file-open dialog returns `path` (empty: Cancel). With a must-exist flag a name
-    // that does not exist is refused, as the dialog refuses it, and the next answer is taken.
+    // that does not exist is refused, as the dialog refuses it, and the next answer is taken;
+    // so is a file that the dialog's accept test refuses.
     Harness& AnswerFileDialog(std::string path);
     // Dropped from another program onto a picture box (its OLEDragDrop runs when the box takes
     // drops, platform/forms/file_drop.h): local files as a file manager drops them, text, or

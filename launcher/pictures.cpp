@@ -1,0 +1,15 @@
+#include "launcher/pictures.h"
+
+#include <string>
+
+#include "platform/forms/form.h"
+
+namespace portelle {
+
+void UseLauncherPictures() {
+    platform::SetPictureSource([](const std::string& name) {
+        return assets::LoadPictureByName("portelle", &assets::portelle::Embedded, name);
+    });
+}
+
+}  // namespace portelle
