@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QScreen>
 #include <QString>
 #include <xcb/xcb.h>
@@ -137,57 +138,84 @@ std::uint32_t PixelOf(const RootLayout& l, int r, int g, int b) {
     return Channel(r, l.redMask) | Channel(g, l.greenMask) | Channel(b, l.blueMask);
 }
 
-// Centred on the background colour, or tiled from the top left, at the root's size.
-QImage Compose(const QImage& picture, int width, int height, bool tiled) {
-    QImage pic = picture.convertToFormat(QImage::Format_RGB32);
-    QImage canvas(width, height, QImage::Format_RGB32);
-    const int pw = pic.width(), ph = pic.height();
-    if (tiled) {
-        for (int y = 0; y < height; ++y) {
-            auto* dst = reinterpret_cast<std::uint32_t*>(canvas.scanLine(y));
-            const auto* src = reinterpret_cast<const std::uint32_t*>(pic.constScanLine(y % ph));
-            for (int x = 0; x < width; x += pw) std::memcpy(dst + x, src, std::size_t(std::min(pw, width - x)) * 4);
-        }
-        return canvas;
-    }
-    const Rgb bg = BackgroundColour();
-    canvas.fill(QColor(bg.r, bg.g, bg.b));
-    const int ox = (width - pw) / 2, oy = (height - ph) / 2;  // negative: a larger picture is cut on all sides
-    const int x0 = std::max(0, ox), x1 = std::min(width, ox + pw);
-    const int y0 = std::max(0, oy), y1 = std::min(height, oy + ph);
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(reinterpret_cast<std::uint32_t*>(canvas.scanLine(y)) + x0,
-                    reinterpret_cast<const std::uint32_t*>(pic.constScanLine(y - oy)) + (x0 - ox),
-                    std::size_t(std::max(0, x1 - x0)) * 4);
-    return canvas;
+bool Writable(const RootLayout& l) {
+    return l.trueColour && (l.bitsPerPixel == 16 || l.bitsPerPixel == 24 || l.bitsPerPixel == 32);
+}
+// The server keeps pixels as QImage's RGB32 does (the usual 24-bit visual on a little-endian server).
+bool SameAsRgb32(const RootLayout& l) {
+    return l.bitsPerPixel == 32 && !l.msbFirst && l.redMask == 0xff0000 && l.greenMask == 0xff00 && l.blueMask == 0xff;
 }
 
-// The picture as the server's Z-pixmap rows; empty when the root's pixel layout is not one we
-// can write (not true colour, or not 16, 24 or 32 bits a pixel).
-std::vector<std::uint8_t> ServerRows(const RootLayout& l, const QImage& canvas, int* stride) {
-    const int bpp = l.bitsPerPixel;
-    if (!l.trueColour || (bpp != 16 && bpp != 24 && bpp != 32)) return {};
-    *stride = (l.width * bpp + l.scanlinePad - 1) / l.scanlinePad * l.scanlinePad / 8;
-    std::vector<std::uint8_t> out(std::size_t(*stride) * std::size_t(l.height));
-    const bool plain = bpp == 32 && !l.msbFirst && l.redMask == 0xff0000 && l.greenMask == 0xff00 && l.blueMask == 0xff;
-    for (int y = 0; y < l.height; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(y));
-        std::uint8_t* dst = out.data() + std::size_t(y) * std::size_t(*stride);
-        if (plain) {
-            std::memcpy(dst, src, std::size_t(l.width) * 4);
-            continue;
-        }
-        const int bytes = bpp / 8;
-        for (int x = 0; x < l.width; ++x) {
-            const QRgb p = src[x];
-            const std::uint32_t v = PixelOf(l, qRed(p), qGreen(p), qBlue(p));
-            for (int i = 0; i < bytes; ++i) {
-                const int shift = l.msbFirst ? 8 * (bytes - 1 - i) : 8 * i;
-                dst[x * bytes + i] = std::uint8_t(v >> shift);
+// Puts `part` of a picture of 32-bit pixels at (x, y) of a drawable of the root's depth, in the
+// server's pixel layout. The picture's own rows go out as they are where the layouts agree.
+// Requests of at most 256 KiB: the server reads a request whole into a buffer it grows as it
+// goes, and one request of a whole screen (with BIG-REQUESTS) costs it five times the work.
+void PutPicture(xcb_connection_t* c, xcb_drawable_t d, xcb_gcontext_t gc, const RootLayout& l, const QImage& pic,
+                QRect part, int x, int y) {
+    if (part.isEmpty()) return;
+    const int bpp = l.bitsPerPixel, bytes = bpp / 8;
+    const int stride = (part.width() * bpp + l.scanlinePad - 1) / l.scanlinePad * l.scanlinePad / 8;
+    const bool same = SameAsRgb32(l);
+    const bool direct = same && part.x() == 0 && part.width() == pic.width() && pic.bytesPerLine() == stride;
+    const std::size_t maxBytes = std::min<std::size_t>(std::size_t(xcb_get_maximum_request_length(c)) * 4, 256 * 1024);
+    const int perRequest = std::max(1, int((maxBytes - 64) / std::size_t(stride)));
+    std::vector<std::uint8_t> buffer;
+    for (int r = 0; r < part.height(); r += perRequest) {
+        const int n = std::min(perRequest, part.height() - r);
+        const std::uint8_t* data = nullptr;
+        if (direct) {
+            data = pic.constScanLine(part.y() + r);
+        } else {
+            buffer.assign(std::size_t(n) * std::size_t(stride), 0);
+            for (int i = 0; i < n; ++i) {
+                const auto* src = reinterpret_cast<const std::uint32_t*>(pic.constScanLine(part.y() + r + i)) + part.x();
+                std::uint8_t* dst = buffer.data() + std::size_t(i) * std::size_t(stride);
+                if (same) {
+                    std::memcpy(dst, src, std::size_t(part.width()) * 4);
+                    continue;
+                }
+                for (int k = 0; k < part.width(); ++k) {
+                    const std::uint32_t v = PixelOf(l, qRed(src[k]), qGreen(src[k]), qBlue(src[k]));
+                    for (int b = 0; b < bytes; ++b)
+                        dst[k * bytes + b] = std::uint8_t(v >> (l.msbFirst ? 8 * (bytes - 1 - b) : 8 * b));
+                }
             }
+            data = buffer.data();
         }
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d, gc, std::uint16_t(part.width()), std::uint16_t(n),
+                      std::int16_t(x), std::int16_t(y + r), 0, l.depth, std::uint32_t(n * stride), data);
     }
-    return out;
+}
+
+// Draws the picture into a new pixmap of the root's size: centred on the background colour (a
+// larger picture cut evenly on all sides), or tiled from the top left by the server.
+xcb_pixmap_t DrawWallpaper(xcb_connection_t* c, const RootLayout& l, const QImage& picture, bool tiled) {
+    const QImage pic = picture.convertToFormat(QImage::Format_RGB32);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, l.depth, pixmap, l.root, std::uint16_t(l.width), std::uint16_t(l.height));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    const xcb_rectangle_t all{0, 0, std::uint16_t(l.width), std::uint16_t(l.height)};
+    if (tiled) {
+        const xcb_pixmap_t tile = xcb_generate_id(c);
+        xcb_create_pixmap(c, l.depth, tile, l.root, std::uint16_t(pic.width()), std::uint16_t(pic.height()));
+        PutPicture(c, tile, gc, l, pic, pic.rect(), 0, 0);
+        const std::uint32_t values[] = {XCB_FILL_STYLE_TILED, tile, 0, 0};
+        xcb_change_gc(c, gc, XCB_GC_FILL_STYLE | XCB_GC_TILE | XCB_GC_TILE_STIPPLE_ORIGIN_X | XCB_GC_TILE_STIPPLE_ORIGIN_Y,
+                      values);
+        xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+        xcb_free_pixmap(c, tile);
+    } else {
+        const Rgb bg = BackgroundColour();
+        const std::uint32_t pixel = PixelOf(l, bg.r, bg.g, bg.b);
+        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &pixel);
+        xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+        const int ox = (l.width - pic.width()) / 2, oy = (l.height - pic.height()) / 2;
+        const QRect part = pic.rect().intersected(QRect(-ox, -oy, l.width, l.height));
+        PutPicture(c, pixmap, gc, l, pic, part, part.x() + ox, part.y() + oy);
+    }
+    xcb_free_gc(c, gc);
+    return pixmap;
 }
 
 // A connection of our own for one change; its pixmap outlives it (RetainPermanent).
@@ -272,25 +300,9 @@ bool LiveSet(std::string_view path, bool tiled) {
         for (xcb_atom_t a : {xrootpmap, esetroot, ours}) xcb_delete_property(s.c, l->root, a);
         if (!s.Sync()) return false;
     } else {
-        const QImage canvas = Compose(*picture, l->width, l->height, tiled);
-        int stride = 0;
-        const std::vector<std::uint8_t> rows = ServerRows(*l, canvas, &stride);
-        if (rows.empty()) return false;
+        if (!Writable(*l)) return false;
         xcb_set_close_down_mode(s.c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-        const xcb_pixmap_t pixmap = xcb_generate_id(s.c);
-        xcb_create_pixmap(s.c, l->depth, pixmap, l->root, std::uint16_t(l->width), std::uint16_t(l->height));
-        const xcb_gcontext_t gc = xcb_generate_id(s.c);
-        xcb_create_gc(s.c, gc, pixmap, 0, nullptr);
-        // As many rows a request as the server takes (BIG-REQUESTS where it has them).
-        const std::size_t maxBytes = std::size_t(xcb_get_maximum_request_length(s.c)) * 4;
-        const int perRequest = std::max(1, int((maxBytes - 64) / std::size_t(stride)));
-        for (int y = 0; y < l->height; y += perRequest) {
-            const int n = std::min(perRequest, l->height - y);
-            xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(l->width), std::uint16_t(n), 0,
-                          std::int16_t(y), 0, l->depth, std::uint32_t(n * stride),
-                          rows.data() + std::size_t(y) * std::size_t(stride));
-        }
-        xcb_free_gc(s.c, gc);
+        const xcb_pixmap_t pixmap = DrawWallpaper(s.c, *l, *picture, tiled);
         xcb_change_window_attributes(s.c, l->root, XCB_CW_BACK_PIXMAP, &pixmap);
         xcb_clear_area(s.c, 0, l->root, 0, 0, 0, 0);
         FreeOurPrevious(s.c, l->root, ours, pixmap);
