@@ -197,9 +197,11 @@ xcb_pixmap_t DrawWallpaper(xcb_connection_t* c, const RootLayout& l, const QImag
     xcb_create_gc(c, gc, pixmap, 0, nullptr);
     const xcb_rectangle_t all{0, 0, std::uint16_t(l.width), std::uint16_t(l.height)};
     if (tiled) {
+        // A tile wider or taller than the screen shows only its part at the top left.
+        const QRect part = pic.rect().intersected(QRect(0, 0, l.width, l.height));
         const xcb_pixmap_t tile = xcb_generate_id(c);
-        xcb_create_pixmap(c, l.depth, tile, l.root, std::uint16_t(pic.width()), std::uint16_t(pic.height()));
-        PutPicture(c, tile, gc, l, pic, pic.rect(), 0, 0);
+        xcb_create_pixmap(c, l.depth, tile, l.root, std::uint16_t(part.width()), std::uint16_t(part.height()));
+        PutPicture(c, tile, gc, l, pic, part, 0, 0);
         const std::uint32_t values[] = {XCB_FILL_STYLE_TILED, tile, 0, 0};
         xcb_change_gc(c, gc, XCB_GC_FILL_STYLE | XCB_GC_TILE | XCB_GC_TILE_STIPPLE_ORIGIN_X | XCB_GC_TILE_STIPPLE_ORIGIN_Y,
                       values);

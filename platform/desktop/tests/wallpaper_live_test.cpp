@@ -147,7 +147,12 @@ TEST_F(WallpaperLiveTest, CentredOnTheBackgroundColourOrTiledFromTheTopLeft) {
     for (const auto& [px, py] : {std::pair{0, 0}, {5, 5}, {64 + 5, 48 + 5}, {ox, oy}, {1000, 700}, {1023, 767}})
         EXPECT_EQ(x.Pixel(px, py), Rgb(small.pixel(px % 64, py % 48))) << "tiled at " << px << "," << py;
 
-    // A picture larger than the screen, centred: cut evenly on all sides. Any format Qt reads.
+    // A picture larger than the screen: its top left part when tiled, cut evenly on all sides
+    // when centred. Any format Qt reads.
+    ASSERT_TRUE(desktop::SetDeskWallpaper(Path("large.bmp")));
+    x.Sync();
+    for (const auto& [px, py] : {std::pair{0, 0}, {1023, 767}, {500, 300}})
+        EXPECT_EQ(x.Pixel(px, py), Rgb(large.pixel(px, py))) << "tiled " << px << "," << py;
     Tile("0");
     ASSERT_TRUE(desktop::SetDeskWallpaper(Path("large.bmp")));
     x.Sync();
