@@ -588,6 +588,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
     if (program == "mirevane") return DrawMirevane(name, index);
     if (program == "carapino") return DrawCarapino(name, index);
     if (program == "yumorin") return DrawYumorin(name, index);
+    if (program == "murivex") return DrawMurivex(name, index);
     return {};
 }
 

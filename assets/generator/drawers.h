@@ -29,4 +29,7 @@ QImage DrawCarapino(std::string_view name, int index);
 // The bath saver (yumorin.cpp).
 QImage DrawYumorin(std::string_view name, int index);
 
+// The wallpaper changer (murivex.cpp).
+QImage DrawMurivex(std::string_view name, int index);
+
 }  // namespace drawers

@@ -10,6 +10,7 @@
 #include "assets/lists/lumasol.h"
 #include "assets/lists/pestivo.h"
 #include "assets/lists/mirevane.h"
+#include "assets/lists/murivex.h"
 #include "assets/lists/tessavel.h"
 #include "assets/lists/vinoreo.h"
 #include "assets/lists/yumorin.h"
@@ -32,6 +33,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"mirevane", kMirevane},
     {"carapino", kCarapino},
     {"yumorin", kYumorin},
+    {"murivex", kMurivex},
 };
 
 }  // namespace assets::lists
