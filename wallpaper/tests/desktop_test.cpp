@@ -1,0 +1,186 @@
+// The wallpaper changer as a user meets it: the real program on a real X display (Xvfb with
+// openbox, and tint2 as taskbar and notification area), driven with xdotool and looked at
+// through screenshots of the root window.
+
+#include <gtest/gtest.h>
+
+#include "testing/desktop_session.h"
+
+#include <QImage>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using testing_support::Screenshot;
+using testing_support::Shell;
+using testing_support::WindowGeometry;
+
+struct Window {
+    std::string id;
+    WindowGeometry g;
+};
+
+// The program's visible windows (the tray icon, the menu, the main window).
+std::vector<Window> ProgramWindows() {
+    std::vector<Window> out;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --class '^murivex$' 2>/dev/null"));
+    std::string id;
+    while (std::getline(ids, id))
+        if (!id.empty()) out.push_back({id, testing_support::GetWindowGeometry(id)});
+    return out;
+}
+
+template <class Pred>
+std::optional<Window> WaitForWindow(Pred pred, std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        for (const Window& w : ProgramWindows())
+            if (pred(w.g)) return w;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+}
+
+bool IsTrayIcon(const WindowGeometry& g) { return g.width <= 32 && g.height <= 32 && g.y > 600; }
+bool IsMainWindow(const WindowGeometry& g) { return g.width == 638; }
+
+void ClickAt(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1");
+}
+
+// Pixels of a screenshot's rectangle that differ from a colour by more than a little.
+int Differing(const QImage& shot, int x0, int y0, int w, int h, QRgb colour) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) > 24;
+        }
+    return n;
+}
+
+class ChangerDesktopTest : public ::testing::Test {
+protected:
+    ChangerDesktopTest() {
+        suite = fs::temp_directory_path() / ("murivex-desktop-" + std::to_string(getpid()));
+        fs::remove_all(suite);
+        folder = suite / "murivex";
+        fs::create_directories(folder / "image");
+        exe = folder / "murivex";
+        fs::copy_file(MURIVEX_EXE, exe);
+        // The thumbnails and the three sizes of wallpaper 5, as the installation has them.
+        const fs::path image = fs::path(MURIVEX_EXE).parent_path() / "image";
+        for (int n = 1; n <= 33; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "QV_%02d.bmp", n);
+            fs::copy_file(image / name, folder / "image" / name);
+        }
+        for (const char* name : {"QV_05S.bmp", "QV_05M.bmp", "QV_05L.bmp"}) fs::copy_file(image / name, folder / "image" / name);
+        for (const char* d : {"runtime", "config/pomurika"}) fs::create_directories(suite / d);
+        fs::permissions(suite / "runtime", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (suite / "runtime").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (suite / "config").c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+        // The desktop's own background: a plain colour set on the root.
+        Shell("xsetroot -solid '#204060'");
+    }
+    ~ChangerDesktopTest() override { fs::remove_all(suite); }
+    void Ini(const std::string& text) { std::ofstream(folder / "ch.ini", std::ios::binary) << text; }
+    void Registry(const std::string& text) { std::ofstream(suite / "config/pomurika/registry.ini", std::ios::binary) << text; }
+    std::string Wallpaper(const char* name) const { return (folder / "image" / name).string(); }
+    fs::path suite, folder, exe;
+};
+
+const QRgb kBare = qRgb(0x20, 0x40, 0x60);
+
+TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
+    Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
+    const auto t0 = std::chrono::steady_clock::now();
+    testing_support::ProgramProcess changer(exe);
+    const auto icon = WaitForWindow(IsTrayIcon, 10s);
+    ASSERT_TRUE(icon) << "no tray icon";
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("start to the tray icon: %.0f ms\n", ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(WaitForWindow(IsMainWindow, 200ms)) << "the window shows at a later start";
+
+    // A left click opens the menu beside the icon, above the taskbar at the bottom.
+    const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
+    ClickAt(cx, cy);
+    const auto menu = WaitForWindow([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 3s);
+    ASSERT_TRUE(menu) << "no menu opened";
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_tray_menu.png"));
+    EXPECT_LE(menu->g.y + menu->g.height, icon->g.y);  // above the taskbar
+    EXPECT_GE(menu->g.x + menu->g.width, icon->g.x);   // beside the notification area
+    EXPECT_LE(menu->g.x, icon->g.x + icon->g.width + 200);
+
+    // 開く: the window shows and the icon goes.
+    Shell("xdotool key Down Return");
+    const auto main = WaitForWindow(IsMainWindow, 3s);
+    ASSERT_TRUE(main) << "開く showed no window";
+    std::this_thread::sleep_for(400ms);
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_window.png"));
+    EXPECT_FALSE(WaitForWindow(IsTrayIcon, 300ms));
+
+    // The close box: back to the tray.
+    Shell("xdotool windowactivate --sync " + main->id + " key --window " + main->id + " alt+F4");
+    EXPECT_TRUE(WaitForWindow(IsTrayIcon, 3s)) << "the icon did not come back";
+    EXPECT_FALSE(WaitForWindow(IsMainWindow, 500ms));
+    EXPECT_FALSE(changer.WaitExit(100ms));
+}
+
+TEST_F(ChangerDesktopTest, ASlotDroppedOnItselfChangesTheRoot) {
+    Ini("[Setting]\r\nFR=0\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
+    testing_support::ProgramProcess changer(exe);
+    const auto main = WaitForWindow(IsMainWindow, 10s);
+    ASSERT_TRUE(main);
+    std::this_thread::sleep_for(500ms);
+    const QImage before = Screenshot();
+    EXPECT_LT(Differing(before, 0, 0, 150, 100, kBare), 10);
+    // Slot 0 of the in-use pane: the window's client area starts below its menu bar.
+    const int menuBar = main->g.height - 445;
+    ClickAt(main->g.x + 462 + 2 + 10 + 64, main->g.y + menuBar + 25 + 2 + 10 + 48);
+    QImage after;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    do {
+        std::this_thread::sleep_for(100ms);
+        after = Screenshot();
+    } while (Differing(after, 0, 0, 150, 100, kBare) < 1000 && std::chrono::steady_clock::now() < end);
+    after.save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_root.png"));
+    const QImage picture = QImage(QString::fromStdString(Wallpaper("QV_05L.bmp"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(Differing(after, 0, 0, 150, 100, kBare), 1000) << "the root did not change";
+    EXPECT_LT(Differing(after, 0, 0, 150, 100, picture.pixel(5, 5)) , 150 * 100) ;
+    EXPECT_EQ(after.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
+}
+
+TEST_F(ChangerDesktopTest, AStartWithTheStoredPathOnABareRootShowsThePicture) {
+    Ini("[Setting]\r\nFR=1\r\nChange=1\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
+    Registry("[Control Panel\\desktop]\nWallPaper=" + Wallpaper("QV_05L.bmp") + "\nTileWallPaper=0\n");
+    testing_support::ProgramProcess changer(exe);
+    ASSERT_TRUE(WaitForWindow(IsTrayIcon, 10s));
+    const QImage picture = QImage(QString::fromStdString(Wallpaper("QV_05L.bmp"))).convertToFormat(QImage::Format_RGB32);
+    QImage shot;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    do {
+        std::this_thread::sleep_for(100ms);
+        shot = Screenshot();
+    } while ((shot.pixel(20, 20) & 0xffffff) != (picture.pixel(20, 20) & 0xffffff) && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(shot.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
+    EXPECT_EQ(shot.pixel(500, 300) & 0xffffff, picture.pixel(500, 300) & 0xffffff);
+}
+
+}  // namespace
