@@ -81,21 +81,29 @@ protected:
         fs::create_directories(folder / "image");
         exe = folder / "murivex";
         fs::copy_file(MURIVEX_EXE, exe);
-        // The thumbnails and the three sizes of wallpaper 5, as the installation has them.
-        const fs::path image = fs::path(MURIVEX_EXE).parent_path() / "image";
+        // The thumbnails and the three sizes of wallpaper 5: plain pictures of our own (the
+        // drawings are the pictures' business), a warm orange with a darker band.
         for (int n = 1; n <= 33; ++n) {
             char name[16];
             std::snprintf(name, sizeof name, "QV_%02d.bmp", n);
-            fs::copy_file(image / name, folder / "image" / name);
+            QImage thumb(128, 96, QImage::Format_RGB32);
+            thumb.fill(qRgb(40 + 5 * n, 80, 160));
+            thumb.save(QString::fromStdString((folder / "image" / name).string()), "BMP");
         }
-        for (const char* name : {"QV_05S.bmp", "QV_05M.bmp", "QV_05L.bmp"}) fs::copy_file(image / name, folder / "image" / name);
+        const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+        const char* names[] = {"QV_05S.bmp", "QV_05M.bmp", "QV_05L.bmp"};
+        for (int i = 0; i < 3; ++i) {
+            QImage paper(sizes[i][0], sizes[i][1], QImage::Format_RGB32);
+            paper.fill(qRgb(230, 150, 60));
+            for (int y = sizes[i][1] / 2; y < sizes[i][1] / 2 + 40; ++y)
+                for (int x = 0; x < sizes[i][0]; ++x) paper.setPixel(x, y, qRgb(120, 60, 20));
+            paper.save(QString::fromStdString(Wallpaper(names[i])), "BMP");
+        }
         for (const char* d : {"runtime", "config/pomurika"}) fs::create_directories(suite / d);
         fs::permissions(suite / "runtime", fs::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", (suite / "runtime").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (suite / "config").c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");
-        // The desktop's own background: a plain colour set on the root.
-        Shell("xsetroot -solid '#204060'");
     }
     ~ChangerDesktopTest() override { fs::remove_all(suite); }
     void Ini(const std::string& text) { std::ofstream(folder / "ch.ini", std::ios::binary) << text; }
@@ -104,7 +112,7 @@ protected:
     fs::path suite, folder, exe;
 };
 
-const QRgb kBare = qRgb(0x20, 0x40, 0x60);
+const QRgb kBare = qRgb(0, 0, 0);  // Xvfb's bare root
 
 TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
     Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
