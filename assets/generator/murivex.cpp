@@ -293,8 +293,9 @@ QImage Background() {
 }
 
 // The trash can: a wooden bucket with a lid; with a slot over it the lid lifts and the inside shows.
+QImage Background();
 QImage Trash(bool open) {
-    QImage img = art::Opaque(64, 48, kPaperLit);
+    QImage img = Background().copy(0, 368, 64, 48);  // it stands on the window's shelf
     QPainter p(&img);
     art::Crisp(p);
     // the bucket: staves and two hoops, wider at the top
