@@ -1,8 +1,10 @@
 #pragma once
 // The drawing of every listed picture, by program and name.
 #include <QImage>
+#include <QStringList>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace drawers {
 
@@ -31,5 +33,8 @@ QImage DrawYumorin(std::string_view name, int index);
 
 // The wallpaper changer (murivex.cpp).
 QImage DrawMurivex(std::string_view name, int index);
+// Its catalogue's thumbnails for the contact sheet, and its wallpaper files and bonus resources.
+std::vector<QImage> MurivexPreviews();
+int MakeWallpapers(const QStringList& args);
 
 }  // namespace drawers
