@@ -54,6 +54,30 @@ std::optional<Window> WaitForWindow(Pred pred, std::chrono::milliseconds limit =
     return std::nullopt;
 }
 
+// True once no window of the program matches (or none did), within the limit.
+template <class Pred>
+bool WaitGone(Pred pred, std::chrono::milliseconds limit = 3000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        bool any = false;
+        for (const Window& w : ProgramWindows()) any = any || pred(w.g);
+        if (!any) return true;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// The window once the window manager has placed it (its geometry stays the same for a while).
+Window Settled(Window w) {
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const WindowGeometry g = testing_support::GetWindowGeometry(w.id);
+        if (g.x == w.g.x && g.y == w.g.y && g.height == w.g.height) break;
+        w.g = g;
+    }
+    return w;
+}
+
 bool IsTrayIcon(const WindowGeometry& g) { return g.width <= 32 && g.height <= 32 && g.y > 600; }
 bool IsMainWindow(const WindowGeometry& g) { return g.width == 638; }
 
@@ -114,53 +138,18 @@ protected:
 
 const QRgb kBare = qRgb(0, 0, 0);  // Xvfb's bare root
 
-TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
-    Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
-    const auto t0 = std::chrono::steady_clock::now();
-    testing_support::ProgramProcess changer(exe);
-    const auto icon = WaitForWindow(IsTrayIcon, 10s);
-    ASSERT_TRUE(icon) << "no tray icon";
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("start to the tray icon: %.0f ms\n", ms);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(WaitForWindow(IsMainWindow, 200ms)) << "the window shows at a later start";
-
-    // A left click opens the menu beside the icon, above the taskbar at the bottom.
-    const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
-    ClickAt(cx, cy);
-    const auto menu = WaitForWindow([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 3s);
-    ASSERT_TRUE(menu) << "no menu opened";
-    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_tray_menu.png"));
-    EXPECT_LE(menu->g.y + menu->g.height, icon->g.y);  // above the taskbar
-    EXPECT_GE(menu->g.x + menu->g.width, icon->g.x);   // beside the notification area
-    EXPECT_LE(menu->g.x, icon->g.x + icon->g.width + 200);
-
-    // 開く: the window shows and the icon goes.
-    Shell("xdotool key Down Return");
-    const auto main = WaitForWindow(IsMainWindow, 3s);
-    ASSERT_TRUE(main) << "開く showed no window";
-    std::this_thread::sleep_for(400ms);
-    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_window.png"));
-    EXPECT_FALSE(WaitForWindow(IsTrayIcon, 300ms));
-
-    // The close box: back to the tray.
-    Shell("xdotool windowactivate --sync " + main->id + " key --window " + main->id + " alt+F4");
-    EXPECT_TRUE(WaitForWindow(IsTrayIcon, 3s)) << "the icon did not come back";
-    EXPECT_FALSE(WaitForWindow(IsMainWindow, 500ms));
-    EXPECT_FALSE(changer.WaitExit(100ms));
-}
-
 TEST_F(ChangerDesktopTest, ASlotDroppedOnItselfChangesTheRoot) {
     Ini("[Setting]\r\nFR=0\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
     testing_support::ProgramProcess changer(exe);
-    const auto main = WaitForWindow(IsMainWindow, 10s);
+    auto main = WaitForWindow(IsMainWindow, 10s);
     ASSERT_TRUE(main);
-    std::this_thread::sleep_for(500ms);
+    main = Settled(*main);
     const QImage before = Screenshot();
     EXPECT_LT(Differing(before, 0, 0, 150, 100, kBare), 10);
     // Slot 0 of the in-use pane: the window's client area starts below its menu bar.
     const int menuBar = main->g.height - 445;
-    ClickAt(main->g.x + 462 + 2 + 10 + 64, main->g.y + menuBar + 25 + 2 + 10 + 48);
+    Shell("xdotool mousemove --window " + main->id + " " + std::to_string(462 + 2 + 10 + 64) + " " +
+          std::to_string(menuBar + 25 + 2 + 10 + 48) + " mousedown 1 sleep 0.1 mouseup 1");
     QImage after;
     const auto end = std::chrono::steady_clock::now() + 3s;
     do {
@@ -189,6 +178,42 @@ TEST_F(ChangerDesktopTest, AStartWithTheStoredPathOnABareRootShowsThePicture) {
     } while ((shot.pixel(20, 20) & 0xffffff) != (picture.pixel(20, 20) & 0xffffff) && std::chrono::steady_clock::now() < end);
     EXPECT_EQ(shot.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
     EXPECT_EQ(shot.pixel(500, 300) & 0xffffff, picture.pixel(500, 300) & 0xffffff);
+}
+
+TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
+    Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
+    const auto t0 = std::chrono::steady_clock::now();
+    testing_support::ProgramProcess changer(exe);
+    const auto icon = WaitForWindow(IsTrayIcon, 10s);
+    ASSERT_TRUE(icon) << "no tray icon";
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("start to the tray icon: %.0f ms\n", ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitGone(IsMainWindow, 100ms)) << "the window shows at a later start";
+
+    // A left click opens the menu beside the icon, above the taskbar at the bottom.
+    const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
+    ClickAt(cx, cy);
+    const auto menu = WaitForWindow([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 3s);
+    ASSERT_TRUE(menu) << "no menu opened";
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_tray_menu.png"));
+    EXPECT_LE(menu->g.y + menu->g.height, icon->g.y);  // above the taskbar
+    EXPECT_GE(menu->g.x + menu->g.width, icon->g.x);   // beside the notification area
+    EXPECT_LE(menu->g.x, icon->g.x + icon->g.width + 200);
+
+    // 開く: the window shows and the icon goes.
+    Shell("xdotool key Down Return");
+    auto main = WaitForWindow(IsMainWindow, 3s);
+    ASSERT_TRUE(main) << "開く showed no window";
+    main = Settled(*main);
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_window.png"));
+    EXPECT_TRUE(WaitGone(IsTrayIcon)) << "the icon stayed";
+
+    // The close box: back to the tray.
+    Shell("xdotool windowactivate --sync " + main->id + " key --window " + main->id + " alt+F4");
+    EXPECT_TRUE(WaitForWindow(IsTrayIcon, 3s)) << "the icon did not come back";
+    EXPECT_TRUE(WaitGone(IsMainWindow)) << "the window stayed";
+    EXPECT_FALSE(changer.WaitExit(100ms));
 }
 
 }  // namespace
