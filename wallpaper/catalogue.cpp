@@ -21,14 +21,70 @@ namespace {
 std::span<const platform::BitmapResource> g_bonus;
 bool g_writeFailureReported = false;
 
-// What a file was when we last found it equal to its resource: size and modification time.
+// What a file was when we last found it equal to its resource: its size and modification
+// time, and the resource's size and hash. Kept across runs in a small cache file beside the
+// pictures, so that a check finds unchanged files without decoding their resources.
 struct KnownFile {
     std::uintmax_t size = 0;
-    fs::file_time_type time;
+    std::int64_t time = 0;
+    std::uint64_t resourceHash = 0;
 };
+constexpr const char* kCacheFileName = "bonus.cache";
 std::map<std::string, KnownFile>& KnownFiles() {
     static std::map<std::string, KnownFile> files;
     return files;
+}
+bool g_cacheRead = false;
+
+std::uint64_t Fnv1a(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h ^ size;
+}
+std::uint64_t ResourceHash(const platform::BitmapResource& r) {
+    static std::map<const std::uint8_t*, std::uint64_t> hashes;
+    auto [it, added] = hashes.try_emplace(r.data, 0);
+    if (added) it->second = Fnv1a(r.data, r.size);
+    return it->second;
+}
+
+fs::path CacheFile() { return platform::App::Path() / "image" / kCacheFileName; }
+
+void ReadCache() {
+    g_cacheRead = true;
+    std::ifstream in(CacheFile());
+    std::string name;
+    KnownFile k;
+    while (in >> name >> k.size >> k.time >> k.resourceHash)
+        if (name.size() < 32 && name.find('/') == std::string::npos) KnownFiles()[name] = k;
+}
+
+void WriteCache() {
+    std::string text;
+    for (const auto& [name, k] : KnownFiles())
+        text += name + " " + std::to_string(k.size) + " " + std::to_string(k.time) + " " + std::to_string(k.resourceHash) + "\n";
+    const fs::path file = CacheFile();
+    fs::path tmp = file;
+    tmp += ".tmp";
+    std::error_code ec;
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out << text;
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+}
+
+std::optional<KnownFile> Stat(const fs::path& file) {
+    std::error_code ec;
+    KnownFile k;
+    k.size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    const auto time = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    k.time = std::int64_t(time.time_since_epoch().count());
+    return k;
 }
 
 std::string ProgramFolderText() {
@@ -116,24 +172,19 @@ bool WriteAtomically(const fs::path& file, const std::vector<std::uint8_t>& byte
     return false;
 }
 
-bool StillKnown(const fs::path& file) {
-    auto it = KnownFiles().find(file.string());
+bool StillKnown(const fs::path& file, const platform::BitmapResource& r) {
+    if (!g_cacheRead) ReadCache();
+    auto it = KnownFiles().find(file.filename().string());
     if (it == KnownFiles().end()) return false;
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) return false;
-    const auto time = fs::last_write_time(file, ec);
-    return !ec && size == it->second.size && time == it->second.time;
+    const auto now = Stat(file);
+    return now && now->size == it->second.size && now->time == it->second.time && it->second.resourceHash == ResourceHash(r);
 }
 
-void Remember(const fs::path& file) {
-    std::error_code ec;
-    KnownFile k;
-    k.size = fs::file_size(file, ec);
-    if (ec) return;
-    k.time = fs::last_write_time(file, ec);
-    if (ec) return;
-    KnownFiles()[file.string()] = k;
+void Remember(const fs::path& file, const platform::BitmapResource& r) {
+    auto k = Stat(file);
+    if (!k) return;
+    k->resourceHash = ResourceHash(r);
+    KnownFiles()[file.filename().string()] = *k;
 }
 
 }  // namespace
@@ -141,6 +192,7 @@ void Remember(const fs::path& file) {
 void UseBonusBitmaps(std::span<const platform::BitmapResource> bitmaps) {
     g_bonus = bitmaps;
     KnownFiles().clear();
+    g_cacheRead = false;
     g_writeFailureReported = false;
 }
 
@@ -207,17 +259,18 @@ bool IsBonusUnlocked(int n) {
 
 bool ExtractBonusBitmaps(int n) {
     bool ok = true;
+    bool learnt = false;
     const fs::path image = platform::App::Path() / "image";
     for (int s = 0; s < 4; ++s) {
         const fs::path file = image / PictureFileName(n, s);
-        if (StillKnown(file)) continue;
         const platform::BitmapResource* r = FindBonus(BonusResourceId(n, s));
+        if (r && StillKnown(file, *r)) continue;
         std::optional<std::vector<std::uint8_t>> bytes;
         if (r) bytes = BmpBytes(*r);
         bool written = false;
         if (bytes) {
             written = FileHolds(file, *bytes) || WriteAtomically(file, *bytes);
-            if (written) Remember(file);
+            if (written) Remember(file, *r), learnt = true;
         }
         if (!written) {
             ok = false;
@@ -227,6 +280,7 @@ bool ExtractBonusBitmaps(int n) {
             }
         }
     }
+    if (learnt) WriteCache();
     return ok;
 }
 

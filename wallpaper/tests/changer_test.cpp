@@ -404,11 +404,18 @@ TEST_F(ChangerTest, NewlyUnlockedWallpaperIsWrittenOnceAndShown) {
     EXPECT_NE(Inode(Image(28, 3)), changed);
     EXPECT_EQ(Picture::Load(Image(28, 3))->Width(), 48);
 
-    // A fresh start with the files already right writes nothing either.
+    // A fresh run with the files already right writes nothing either: it knows them from its
+    // cache, or, with the cache damaged, by comparing them.
     for (int s = 0; s < 4; ++s) written[s] = Inode(Image(28, s));
-    Start();
-    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(Inode(Image(28, s)), written[s]) << s;
+    ASSERT_TRUE(fs::exists(folder / "image" / "bonus.cache"));
+    for (const char* cache : {"", "QV_28.bmp x y\n\0\0garbage"}) {
+        if (*cache) std::ofstream(folder / "image" / "bonus.cache") << cache;
+        UseBonusBitmaps(TestBonusBitmaps());
+        Start();
+        ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(Inode(Image(28, s)), written[s]) << s;
+        EXPECT_EQ(h.MessageBoxes().size(), 1u);
+    }
 }
 
 TEST_F(ChangerTest, SixFlagsAtOnceGiveSixMessagesInOrder) {
