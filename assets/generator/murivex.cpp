@@ -441,13 +441,13 @@ QImage DrawMurivex(std::string_view name, int index) {
 }
 
 // The contact sheet's view of the catalogue: every thumbnail as the stock pane shows it, the bonus
-// wallpapers unlocked.
+// wallpapers unlocked; at half size, as the sheet shows everything twice as large.
 std::vector<QImage> MurivexPreviews() {
-    QImage sheet = art::Opaque(6 * 138 + 10, 6 * 106 + 10, QColor(0x50, 0x58, 0x60));
+    QImage sheet = art::Opaque(6 * 69 + 5, 6 * 53 + 5, QColor(0x50, 0x58, 0x60));
     QPainter p(&sheet);
     for (int i = 0; i < 33; ++i) {
-        const QImage thumb = i < 27 ? Thumbnail(StockWallpaper(i + 1, {640, 480})) : Thumbnail(BonusWallpaper(i - 27, {640, 480}));
-        p.drawImage((i % 6) * 138 + 10, (i / 6) * 106 + 10, thumb);
+        const QImage small = i < 27 ? StockWallpaper(i + 1, {640, 480}) : BonusWallpaper(i - 27, {640, 480});
+        p.drawImage((i % 6) * 69 + 5, (i / 6) * 53 + 5, small.scaled(64, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     p.end();
     return {sheet};
