@@ -308,13 +308,13 @@ QImage Trash(bool open) {
         art::Shape(p, QPolygonF({QPointF(12, 14), QPointF(52, 14), QPointF(50, 19), QPointF(14, 19)}), kWood2);
         art::Box(p, QRectF(28, 9, 8, 5), kWood1);
     } else {
-        // the dark inside, and the lid tipped up behind
-        art::Shape(p, QPolygonF({QPointF(16, 18), QPointF(48, 18), QPointF(46, 22), QPointF(18, 22)}), kWood0);
-        art::Shape(p, QPolygonF({QPointF(18, 16), QPointF(22, 2), QPointF(54, 6), QPointF(50, 18)}), kWood2);
-        art::Box(p, QRectF(52, 8, 6, 7), kWood1);
-        // the lid's rim lit, and two motion marks
-        art::Line(p, QPointF(8, 8), QPointF(12, 12), QColor(0xb0, 0x50, 0x48));
-        art::Line(p, QPointF(6, 16), QPointF(11, 16), QColor(0xb0, 0x50, 0x48));
+        // the dark inside, and the lid lifted and tipped, floating above
+        art::Shape(p, QPolygonF({QPointF(16, 18), QPointF(48, 18), QPointF(46, 23), QPointF(18, 23)}), kWood0);
+        art::Shape(p, QPolygonF({QPointF(12, 11), QPointF(50, 1), QPointF(51, 6), QPointF(13, 16)}), kWood2);
+        art::Shape(p, QPolygonF({QPointF(27, 6), QPointF(34, 4), QPointF(35, 7), QPointF(28, 9)}), kWood1);
+        // two motion marks
+        art::Line(p, QPointF(5, 6), QPointF(9, 9), QColor(0xb0, 0x50, 0x48));
+        art::Line(p, QPointF(55, 9), QPointF(59, 6), QColor(0xb0, 0x50, 0x48));
     }
     return img;
 }
@@ -441,13 +441,13 @@ QImage DrawMurivex(std::string_view name, int index) {
 }
 
 // The contact sheet's view of the catalogue: every thumbnail as the stock pane shows it, the bonus
-// wallpapers unlocked.
+// wallpapers unlocked; at half size, as the sheet shows everything twice as large.
 std::vector<QImage> MurivexPreviews() {
-    QImage sheet = art::Opaque(6 * 138 + 10, 6 * 106 + 10, QColor(0x50, 0x58, 0x60));
+    QImage sheet = art::Opaque(6 * 69 + 5, 6 * 53 + 5, QColor(0x50, 0x58, 0x60));
     QPainter p(&sheet);
     for (int i = 0; i < 33; ++i) {
-        const QImage thumb = i < 27 ? Thumbnail(StockWallpaper(i + 1, {640, 480})) : Thumbnail(BonusWallpaper(i - 27, {640, 480}));
-        p.drawImage((i % 6) * 138 + 10, (i / 6) * 106 + 10, thumb);
+        const QImage small = i < 27 ? StockWallpaper(i + 1, {640, 480}) : BonusWallpaper(i - 27, {640, 480});
+        p.drawImage((i % 6) * 69 + 5, (i / 6) * 53 + 5, small.scaled(64, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     p.end();
     return {sheet};

@@ -594,10 +594,11 @@ void Festival(QPainter& p) {
     Fill(p, QRect(0, 370, kW, 110), kNight[kSil2]);
     Poly(p, QPolygonF({QPointF(0, 370), QPointF(640, 370), QPointF(640, 390), QPointF(0, 400)}), kNight[kSil3]);
     // strings of lanterns, sagging between poles
+    for (int x : {0, 210, 320, 430, 640}) Fill(p, QRect(x - 3, 110, 6, 262), kNight[kSil0]);
     for (int row = 0; row < 2; ++row) {
         const int y0 = 120 + row * 60;
         QPolygonF string;
-        for (int x = 0; x <= kW; x += 8) string << QPointF(x, y0 + 26 * std::sin(x * 3.14159 / 320.0) * (row ? 1 : -1) * -1);
+        for (int x = 0; x <= kW; x += 8) string << QPointF(x, y0 + 30 * std::sin((x + row * 110) % 320 * 3.14159 / 320.0));
         for (int i = 0; i + 1 < string.size(); ++i) Fill(p, QRectF(string[i], QSizeF(8, 2)).toRect(), kNight[kSil0]);
         for (int i = 3 + row * 2; i < string.size(); i += 5) {
             const QPointF c = string[i] + QPointF(0, 14);
