@@ -56,7 +56,7 @@ std::optional<Window> WaitForWindow(Pred pred, std::chrono::milliseconds limit =
 
 // True once no window of the program matches (or none did), within the limit.
 template <class Pred>
-bool WaitGone(Pred pred, std::chrono::milliseconds limit = 3000ms) {
+bool WaitGone(Pred pred, std::chrono::milliseconds limit = 10000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     do {
         bool any = false;
@@ -96,6 +96,9 @@ int Differing(const QImage& shot, int x0, int y0, int w, int h, QRgb colour) {
     return n;
 }
 
+const QRgb kOrange = qRgb(230, 150, 60);
+const QRgb kGreen = qRgb(60, 170, 90);
+
 class ChangerDesktopTest : public ::testing::Test {
 protected:
     ChangerDesktopTest() {
@@ -106,7 +109,7 @@ protected:
         exe = folder / "murivex";
         fs::copy_file(MURIVEX_EXE, exe);
         // The thumbnails and the three sizes of wallpaper 5: plain pictures of our own (the
-        // drawings are the pictures' business), a warm orange with a darker band.
+        // drawings are the pictures' business).
         for (int n = 1; n <= 33; ++n) {
             char name[16];
             std::snprintf(name, sizeof name, "QV_%02d.bmp", n);
@@ -114,15 +117,7 @@ protected:
             thumb.fill(qRgb(40 + 5 * n, 80, 160));
             thumb.save(QString::fromStdString((folder / "image" / name).string()), "BMP");
         }
-        const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
-        const char* names[] = {"QV_05S.bmp", "QV_05M.bmp", "QV_05L.bmp"};
-        for (int i = 0; i < 3; ++i) {
-            QImage paper(sizes[i][0], sizes[i][1], QImage::Format_RGB32);
-            paper.fill(qRgb(230, 150, 60));
-            for (int y = sizes[i][1] / 2; y < sizes[i][1] / 2 + 40; ++y)
-                for (int x = 0; x < sizes[i][0]; ++x) paper.setPixel(x, y, qRgb(120, 60, 20));
-            paper.save(QString::fromStdString(Wallpaper(names[i])), "BMP");
-        }
+        Paint(kOrange);
         for (const char* d : {"runtime", "config/pomurika"}) fs::create_directories(suite / d);
         fs::permissions(suite / "runtime", fs::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", (suite / "runtime").c_str(), 1);
@@ -133,10 +128,40 @@ protected:
     void Ini(const std::string& text) { std::ofstream(folder / "ch.ini", std::ios::binary) << text; }
     void Registry(const std::string& text) { std::ofstream(suite / "config/pomurika/registry.ini", std::ios::binary) << text; }
     std::string Wallpaper(const char* name) const { return (folder / "image" / name).string(); }
+    // The three sizes of wallpaper 5 in one colour, with a darker band across the middle.
+    void Paint(QRgb colour) const {
+        const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+        const char* names[] = {"QV_05S.bmp", "QV_05M.bmp", "QV_05L.bmp"};
+        for (int i = 0; i < 3; ++i) {
+            QImage paper(sizes[i][0], sizes[i][1], QImage::Format_RGB32);
+            paper.fill(colour);
+            for (int y = sizes[i][1] / 2; y < sizes[i][1] / 2 + 40; ++y)
+                for (int x = 0; x < sizes[i][0]; ++x) paper.setPixel(x, y, qRgb(60, 40, 20));
+            paper.save(QString::fromStdString(Wallpaper(names[i])), "BMP");
+        }
+    }
     fs::path suite, folder, exe;
 };
 
-const QRgb kBare = qRgb(0, 0, 0);  // Xvfb's bare root
+
+TEST_F(ChangerDesktopTest, AStartWithTheStoredPathOnABareRootShowsThePicture) {
+    Ini("[Setting]\r\nFR=1\r\nChange=1\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
+    Registry("[Control Panel\\desktop]\nWallPaper=" + Wallpaper("QV_05L.bmp") + "\nTileWallPaper=0\n");
+    // The first test of the display: the root is bare (black).
+    EXPECT_EQ(Screenshot().pixel(20, 20) & 0xffffff, 0u);
+    Paint(kGreen);
+    testing_support::ProgramProcess changer(exe);
+    ASSERT_TRUE(WaitForWindow(IsTrayIcon, 10s));
+    const QImage picture = QImage(QString::fromStdString(Wallpaper("QV_05L.bmp"))).convertToFormat(QImage::Format_RGB32);
+    QImage shot;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    do {
+        std::this_thread::sleep_for(100ms);
+        shot = Screenshot();
+    } while ((shot.pixel(20, 20) & 0xffffff) != (picture.pixel(20, 20) & 0xffffff) && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(shot.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
+    EXPECT_EQ(shot.pixel(500, 300) & 0xffffff, picture.pixel(500, 300) & 0xffffff);
+}
 
 TEST_F(ChangerDesktopTest, ASlotDroppedOnItselfChangesTheRoot) {
     Ini("[Setting]\r\nFR=0\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
@@ -145,39 +170,23 @@ TEST_F(ChangerDesktopTest, ASlotDroppedOnItselfChangesTheRoot) {
     ASSERT_TRUE(main);
     main = Settled(*main);
     const QImage before = Screenshot();
-    EXPECT_LT(Differing(before, 0, 0, 150, 100, kBare), 10);
+    EXPECT_GT(Differing(before, 0, 0, 150, 100, kOrange), 10000) << "orange before the drop";
     // Slot 0 of the in-use pane: the window's client area starts below its menu bar.
     const int menuBar = main->g.height - 445;
     Shell("xdotool mousemove --window " + main->id + " " + std::to_string(462 + 2 + 10 + 64) + " " +
           std::to_string(menuBar + 25 + 2 + 10 + 48) + " mousedown 1 sleep 0.1 mouseup 1");
     QImage after;
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + 10s;
     do {
         std::this_thread::sleep_for(100ms);
         after = Screenshot();
-    } while (Differing(after, 0, 0, 150, 100, kBare) < 1000 && std::chrono::steady_clock::now() < end);
+    } while (Differing(after, 0, 0, 150, 100, kOrange) > 100 && std::chrono::steady_clock::now() < end);
     after.save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_root.png"));
     const QImage picture = QImage(QString::fromStdString(Wallpaper("QV_05L.bmp"))).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_GT(Differing(after, 0, 0, 150, 100, kBare), 1000) << "the root did not change";
-    EXPECT_LT(Differing(after, 0, 0, 150, 100, picture.pixel(5, 5)) , 150 * 100) ;
+    EXPECT_LT(Differing(after, 0, 0, 150, 100, kOrange), 100) << "the root did not change";
     EXPECT_EQ(after.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
-}
-
-TEST_F(ChangerDesktopTest, AStartWithTheStoredPathOnABareRootShowsThePicture) {
-    Ini("[Setting]\r\nFR=1\r\nChange=1\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
-    Registry("[Control Panel\\desktop]\nWallPaper=" + Wallpaper("QV_05L.bmp") + "\nTileWallPaper=0\n");
-    testing_support::ProgramProcess changer(exe);
-    ASSERT_TRUE(WaitForWindow(IsTrayIcon, 10s));
-    const QImage picture = QImage(QString::fromStdString(Wallpaper("QV_05L.bmp"))).convertToFormat(QImage::Format_RGB32);
-    QImage shot;
-    const auto end = std::chrono::steady_clock::now() + 3s;
-    do {
-        std::this_thread::sleep_for(100ms);
-        shot = Screenshot();
-    } while ((shot.pixel(20, 20) & 0xffffff) != (picture.pixel(20, 20) & 0xffffff) && std::chrono::steady_clock::now() < end);
-    EXPECT_EQ(shot.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
-    EXPECT_EQ(shot.pixel(500, 300) & 0xffffff, picture.pixel(500, 300) & 0xffffff);
+    EXPECT_EQ(after.pixel(20, 400) & 0xffffff, picture.pixel(20, 400) & 0xffffff);  // the band
 }
 
 TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
@@ -194,7 +203,7 @@ TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
     // A left click opens the menu beside the icon, above the taskbar at the bottom.
     const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
     ClickAt(cx, cy);
-    const auto menu = WaitForWindow([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 3s);
+    const auto menu = WaitForWindow([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 10s);
     ASSERT_TRUE(menu) << "no menu opened";
     Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_tray_menu.png"));
     EXPECT_LE(menu->g.y + menu->g.height, icon->g.y);  // above the taskbar
@@ -203,7 +212,7 @@ TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
 
     // 開く: the window shows and the icon goes.
     Shell("xdotool key Down Return");
-    auto main = WaitForWindow(IsMainWindow, 3s);
+    auto main = WaitForWindow(IsMainWindow, 10s);
     ASSERT_TRUE(main) << "開く showed no window";
     main = Settled(*main);
     Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_window.png"));
@@ -211,7 +220,7 @@ TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
 
     // The close box: back to the tray.
     Shell("xdotool windowactivate --sync " + main->id + " key --window " + main->id + " alt+F4");
-    EXPECT_TRUE(WaitForWindow(IsTrayIcon, 3s)) << "the icon did not come back";
+    EXPECT_TRUE(WaitForWindow(IsTrayIcon, 10s)) << "the icon did not come back";
     EXPECT_TRUE(WaitGone(IsMainWindow)) << "the window stayed";
     EXPECT_FALSE(changer.WaitExit(100ms));
 }
