@@ -590,6 +590,7 @@ QImage Draw(std::string_view program, std::string_view name, int index) {
     if (program == "yumorin") return DrawYumorin(name, index);
     if (program == "diarvo") return DrawDiarvo(name, index);
     if (program == "portelle") return DrawPortelle(name, index);
+    if (program == "murivex") return DrawMurivex(name, index);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing of every listed picture, by program and name.
 #include <QImage>
+#include <QStringList>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,11 @@ QImage DrawPortelle(std::string_view name, int index);
 QImage DrawDiarvo(std::string_view name, int index);
 // The calendar window as shown, one per season, for the contact sheet.
 std::vector<QImage> DiarvoPreviews();
+
+// The wallpaper changer (murivex.cpp).
+QImage DrawMurivex(std::string_view name, int index);
+// Its catalogue's thumbnails for the contact sheet, and its wallpaper files and bonus resources.
+std::vector<QImage> MurivexPreviews();
+int MakeWallpapers(const QStringList& args);
 
 }  // namespace drawers

@@ -3,6 +3,7 @@
 //   asset_generator pictures <program> <out-dir> <out.cpp>
 //   asset_generator contact-sheet <out.png>
 //   asset_generator voices <voices.tsv> <speakers.tsv> <suite-root> <cache-dir> <stamp>
+//   asset_generator wallpapers <image-dir> <bonus-dir> <bonus.cpp> <stamp> <key file>... (murivex.cpp)
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -251,6 +252,7 @@ std::vector<QImage> ScenePreviews(const std::string_view program, const std::vec
             out.push_back(img);
         }
     }
+    if (program == "murivex") out = drawers::MurivexPreviews();
     if (program == "tessavel" || program == "lumasol") {
         QImage alarm = Find(drawn, "frmChar.picBG", 0).copy();
         Sprite(alarm, drawn, "frmChar.picTimerChar", "frmChar.picTimerCharMask", 3, 44, 86, 120, 120, 1);
@@ -365,6 +367,7 @@ int main(int argc, char** argv) {
     if (args.size() == 5 && args[1] == "pictures") return Pictures(args[2], args[3], args[4]);
     if (args.size() == 4 && args[1] == "contact-sheet") return ContactSheet(args[2], args[3]);
     if (args.size() == 3 && args[1] == "cast-frames") return CastFrames(args[2]);
+    if (args.size() >= 6 && args[1] == "wallpapers") return drawers::MakeWallpapers(args.mid(2));
     if (args.size() == 7 && args[1] == "voices") return voices::Make(args[2], args[3], args[4], args[5], args[6]);
     return Fail("usage: pictures <program> <dir> <cpp> | contact-sheet <png> <cast png> | "
                 "voices <table> <speakers> <suite-root> <cache> <stamp>");

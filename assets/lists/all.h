@@ -12,6 +12,7 @@
 #include "assets/lists/pestivo.h"
 #include "assets/lists/portelle.h"
 #include "assets/lists/mirevane.h"
+#include "assets/lists/murivex.h"
 #include "assets/lists/tessavel.h"
 #include "assets/lists/vinoreo.h"
 #include "assets/lists/yumorin.h"
@@ -36,6 +37,7 @@ inline constexpr ProgramPictures kPrograms[] = {
     {"yumorin", kYumorin},
     {"diarvo", kDiarvo},
     {"portelle", kPortelle},
+    {"murivex", kMurivex},
 };
 
 }  // namespace assets::lists

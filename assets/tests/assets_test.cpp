@@ -24,6 +24,7 @@
 #include "assets/lists/all.h"
 #include "assets/lumasol_pictures.h"
 #include "assets/mirevane_pictures.h"
+#include "assets/murivex_pictures.h"
 #include "assets/tessavel_pictures.h"
 #include "assets/vinoreo_pictures.h"
 #include "assets/yumorin_pictures.h"
@@ -47,6 +48,7 @@ const std::map<std::string_view, assets::EmbeddedTable> kTables = {
     {"yumorin", &assets::yumorin::Embedded},
     {"diarvo", &assets::diarvo::Embedded},
     {"portelle", &assets::portelle::Embedded},
+    {"murivex", &assets::murivex::Embedded},
 };
 
 QImage Decode(std::string_view program, std::string_view name, int index) {

@@ -1,0 +1,228 @@
+// The wallpaper changer as a user meets it: the real program on a real X display (Xvfb with
+// openbox, and tint2 as taskbar and notification area), driven with xdotool and looked at
+// through screenshots of the root window.
+
+#include <gtest/gtest.h>
+
+#include "testing/desktop_session.h"
+
+#include <QImage>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using testing_support::Screenshot;
+using testing_support::Shell;
+using testing_support::WindowGeometry;
+
+struct Window {
+    std::string id;
+    WindowGeometry g;
+};
+
+// The program's visible windows (the tray icon, the menu, the main window).
+std::vector<Window> ProgramWindows() {
+    std::vector<Window> out;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --class '^murivex$' 2>/dev/null"));
+    std::string id;
+    while (std::getline(ids, id))
+        if (!id.empty()) out.push_back({id, testing_support::GetWindowGeometry(id)});
+    return out;
+}
+
+template <class Pred>
+std::optional<Window> WaitForWindow(Pred pred, std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        for (const Window& w : ProgramWindows())
+            if (pred(w.g)) return w;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+}
+
+// True once no window of the program matches (or none did), within the limit.
+template <class Pred>
+bool WaitGone(Pred pred, std::chrono::milliseconds limit = 10000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        bool any = false;
+        for (const Window& w : ProgramWindows()) any = any || pred(w.g);
+        if (!any) return true;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// The window once the window manager has placed it (its geometry stays the same for a while).
+Window Settled(Window w) {
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const WindowGeometry g = testing_support::GetWindowGeometry(w.id);
+        if (g.x == w.g.x && g.y == w.g.y && g.height == w.g.height) break;
+        w.g = g;
+    }
+    return w;
+}
+
+bool IsTrayIcon(const WindowGeometry& g) { return g.width <= 32 && g.height <= 32 && g.y > 600; }
+bool IsMainWindow(const WindowGeometry& g) { return g.width == 638; }
+
+void ClickAt(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1");
+}
+
+// Pixels of a screenshot's rectangle that differ from a colour by more than a little.
+int Differing(const QImage& shot, int x0, int y0, int w, int h, QRgb colour) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) > 24;
+        }
+    return n;
+}
+
+const QRgb kOrange = qRgb(230, 150, 60);
+const QRgb kGreen = qRgb(60, 170, 90);
+
+class ChangerDesktopTest : public ::testing::Test {
+protected:
+    ChangerDesktopTest() {
+        suite = fs::temp_directory_path() / ("murivex-desktop-" + std::to_string(getpid()));
+        fs::remove_all(suite);
+        folder = suite / "murivex";
+        fs::create_directories(folder / "image");
+        exe = folder / "murivex";
+        fs::copy_file(MURIVEX_EXE, exe);
+        // The thumbnails and the three sizes of wallpaper 5: plain pictures of our own (the
+        // drawings are the pictures' business).
+        for (int n = 1; n <= 33; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "QV_%02d.bmp", n);
+            QImage thumb(128, 96, QImage::Format_RGB32);
+            thumb.fill(qRgb(40 + 5 * n, 80, 160));
+            thumb.save(QString::fromStdString((folder / "image" / name).string()), "BMP");
+        }
+        Paint(kOrange);
+        for (const char* d : {"runtime", "config/pomurika"}) fs::create_directories(suite / d);
+        fs::permissions(suite / "runtime", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (suite / "runtime").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (suite / "config").c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+    }
+    ~ChangerDesktopTest() override { fs::remove_all(suite); }
+    void Ini(const std::string& text) { std::ofstream(folder / "ch.ini", std::ios::binary) << text; }
+    void Registry(const std::string& text) { std::ofstream(suite / "config/pomurika/registry.ini", std::ios::binary) << text; }
+    std::string Wallpaper(const char* name) const { return (folder / "image" / name).string(); }
+    // The three sizes of wallpaper 5 in one colour, with a darker band across the middle.
+    void Paint(QRgb colour) const {
+        const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+        const char* names[] = {"QV_05S.bmp", "QV_05M.bmp", "QV_05L.bmp"};
+        for (int i = 0; i < 3; ++i) {
+            QImage paper(sizes[i][0], sizes[i][1], QImage::Format_RGB32);
+            paper.fill(colour);
+            for (int y = sizes[i][1] / 2; y < sizes[i][1] / 2 + 40; ++y)
+                for (int x = 0; x < sizes[i][0]; ++x) paper.setPixel(x, y, qRgb(60, 40, 20));
+            paper.save(QString::fromStdString(Wallpaper(names[i])), "BMP");
+        }
+    }
+    fs::path suite, folder, exe;
+};
+
+
+TEST_F(ChangerDesktopTest, AStartWithTheStoredPathOnABareRootShowsThePicture) {
+    Ini("[Setting]\r\nFR=1\r\nChange=1\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
+    Registry("[Control Panel\\desktop]\nWallPaper=" + Wallpaper("QV_05L.bmp") + "\nTileWallPaper=0\n");
+    // The first test of the display: the root is bare (black).
+    EXPECT_EQ(Screenshot().pixel(20, 20) & 0xffffff, 0u);
+    Paint(kGreen);
+    testing_support::ProgramProcess changer(exe);
+    ASSERT_TRUE(WaitForWindow(IsTrayIcon, 10s));
+    const QImage picture = QImage(QString::fromStdString(Wallpaper("QV_05L.bmp"))).convertToFormat(QImage::Format_RGB32);
+    QImage shot;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    do {
+        std::this_thread::sleep_for(100ms);
+        shot = Screenshot();
+    } while ((shot.pixel(20, 20) & 0xffffff) != (picture.pixel(20, 20) & 0xffffff) && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(shot.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
+    EXPECT_EQ(shot.pixel(500, 300) & 0xffffff, picture.pixel(500, 300) & 0xffffff);
+}
+
+TEST_F(ChangerDesktopTest, ASlotDroppedOnItselfChangesTheRoot) {
+    Ini("[Setting]\r\nFR=0\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
+    testing_support::ProgramProcess changer(exe);
+    auto main = WaitForWindow(IsMainWindow, 10s);
+    ASSERT_TRUE(main);
+    main = Settled(*main);
+    const QImage before = Screenshot();
+    EXPECT_GT(Differing(before, 0, 0, 150, 100, kOrange), 10000) << "orange before the drop";
+    // Slot 0 of the in-use pane: the window's client area starts below its menu bar.
+    const int menuBar = main->g.height - 445;
+    Shell("xdotool mousemove --window " + main->id + " " + std::to_string(462 + 2 + 10 + 64) + " " +
+          std::to_string(menuBar + 25 + 2 + 10 + 48) + " mousedown 1 sleep 0.1 mouseup 1");
+    QImage after;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    do {
+        std::this_thread::sleep_for(100ms);
+        after = Screenshot();
+    } while (Differing(after, 0, 0, 150, 100, kOrange) > 100 && std::chrono::steady_clock::now() < end);
+    after.save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_root.png"));
+    const QImage picture = QImage(QString::fromStdString(Wallpaper("QV_05L.bmp"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LT(Differing(after, 0, 0, 150, 100, kOrange), 100) << "the root did not change";
+    EXPECT_EQ(after.pixel(20, 20) & 0xffffff, picture.pixel(20, 20) & 0xffffff);
+    EXPECT_EQ(after.pixel(20, 400) & 0xffffff, picture.pixel(20, 400) & 0xffffff);  // the band
+}
+
+TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
+    Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
+    const auto t0 = std::chrono::steady_clock::now();
+    testing_support::ProgramProcess changer(exe);
+    const auto icon = WaitForWindow(IsTrayIcon, 10s);
+    ASSERT_TRUE(icon) << "no tray icon";
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("start to the tray icon: %.0f ms\n", ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitGone(IsMainWindow, 100ms)) << "the window shows at a later start";
+
+    // A left click opens the menu beside the icon, above the taskbar at the bottom.
+    const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
+    ClickAt(cx, cy);
+    const auto menu = WaitForWindow([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 10s);
+    ASSERT_TRUE(menu) << "no menu opened";
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_tray_menu.png"));
+    EXPECT_LE(menu->g.y + menu->g.height, icon->g.y);  // above the taskbar
+    EXPECT_GE(menu->g.x + menu->g.width, icon->g.x);   // beside the notification area
+    EXPECT_LE(menu->g.x, icon->g.x + icon->g.width + 200);
+
+    // 開く: the window shows and the icon goes.
+    Shell("xdotool key Down Return");
+    auto main = WaitForWindow(IsMainWindow, 10s);
+    ASSERT_TRUE(main) << "開く showed no window";
+    main = Settled(*main);
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_window.png"));
+    EXPECT_TRUE(WaitGone(IsTrayIcon)) << "the icon stayed";
+
+    // The close box: back to the tray.
+    Shell("xdotool windowactivate --sync " + main->id + " key --window " + main->id + " alt+F4");
+    EXPECT_TRUE(WaitForWindow(IsTrayIcon, 10s)) << "the icon did not come back";
+    EXPECT_TRUE(WaitGone(IsMainWindow)) << "the window stayed";
+    EXPECT_FALSE(changer.WaitExit(100ms));
+}
+
+}  // namespace
