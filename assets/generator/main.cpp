@@ -289,36 +289,62 @@ int ContactSheet(const QString& path, const QString& castPath) {
     // Wide enough that the sheet of every program stays within what common viewers open
     // (16384 pixels a side).
     const int kWidth = 3000, kCastWidth = 1500, kScale = 2, kGap = 12;
+    // Each program is laid out as a block of its own; blocks fill a page until the next would pass
+    // the limit, then a further page starts (contact-sheet-2.png, -3, ... beside the first).
+    const int kPageLimit = 16000;
     std::vector<Placed> placed;
     std::vector<std::pair<QString, int>> titles;
-    int x = kGap, y = kGap, rowH = 0;
+    int y = kGap, page = 1;
+    auto pagePath = [&](int n) {
+        if (n == 1) return path;
+        QString p = path;
+        if (p.endsWith(QStringLiteral(".png"))) p.chop(4);
+        return p + QStringLiteral("-%1.png").arg(n);
+    };
     for (const auto& prog : assets::lists::kPrograms) {
         std::vector<Drawn> drawn;
         std::string error;
         if (!DrawProgram(prog, drawn, error)) return Fail(error);
-        if (x > kGap) { y += rowH + kGap; x = kGap; rowH = 0; }
-        titles.push_back({QString::fromUtf8(prog.program.data(), qsizetype(prog.program.size())), y});
-        y += 28;
+        std::vector<Placed> block;
+        int x = kGap, by = 28, rowH = 0;
         std::vector<Drawn> all = drawn;
         static const assets::PictureEntry kPreview = assets::Plain("scene preview", -1, 0, 0, "");
         for (QImage& img : ScenePreviews(prog.program, drawn)) all.push_back({&kPreview, img});
         for (const Drawn& d : all) {
             const int labelWidth = int(Label(*d.entry).size()) * 7 + 4;
             const int w = std::max(d.image.width() * kScale, labelWidth), h = d.image.height() * kScale + 16;
-            if (x + w > kWidth - kGap && x > kGap) { x = kGap; y += rowH + kGap; rowH = 0; }
-            placed.push_back({d.image, QString::fromStdString(Label(*d.entry)), x, y, kScale});
+            if (x + w > kWidth - kGap && x > kGap) { x = kGap; by += rowH + kGap; rowH = 0; }
+            block.push_back({d.image, QString::fromStdString(Label(*d.entry)), x, by, kScale});
             x += w + kGap;
             rowH = std::max(rowH, h);
         }
+        const int blockH = by + rowH + kGap;
+        if (y > kGap && y + blockH > kPageLimit) {
+            if (!WriteSheet(pagePath(page), kWidth, y, placed, titles))
+                return Fail("cannot write " + pagePath(page).toStdString());
+            placed.clear();
+            titles.clear();
+            y = kGap;
+            ++page;
+        }
+        titles.push_back({QString::fromUtf8(prog.program.data(), qsizetype(prog.program.size())), y});
+        for (Placed& pl : block) {
+            pl.y += y;
+            placed.push_back(std::move(pl));
+        }
+        y += blockH;
     }
-    y += rowH + kGap;
-    if (!WriteSheet(path, kWidth, y, placed, titles)) return Fail("cannot write " + path.toStdString());
+    if (!WriteSheet(pagePath(page), kWidth, y, placed, titles))
+        return Fail("cannot write " + pagePath(page).toStdString());
+    // Pages of an earlier, longer sheet would be stale.
+    for (int n = page + 1; QFile::exists(pagePath(n)); ++n) QFile::remove(pagePath(n));
 
     // The cast page: every figure of the library as the programs use it, at its own size on a
     // calm ground (portraits at half size).
     placed.clear();
     titles.clear();
-    x = kGap, y = kGap, rowH = 0;
+    int x = kGap, rowH = 0;
+    y = kGap;
     titles.push_back({QStringLiteral("cast"), y});
     y += 28;
     std::string group;
