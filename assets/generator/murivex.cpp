@@ -2,14 +2,12 @@
 // the placeholder thumbnails of the locked bonus wallpapers (listed pictures); the 27 stock
 // wallpapers in their four sizes as BMP files of the installation, and the six bonus wallpapers
 // as PNG bytes compiled into the program (`asset_generator wallpapers`, below).
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
@@ -385,21 +383,6 @@ QByteArray BmpBytes(const QImage& image) {
     return b;
 }
 
-// PNG bytes of the bonus wallpapers: a middle compression, much quicker than the strongest and
-// hardly larger for these flat pictures; the same bytes for the same pixels.
-QByteArray Png(const QImage& image) {
-    QImage img = image.convertToFormat(QImage::Format_RGB32);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(50);
-    writer.write(img);
-    return bytes;
-}
-
 qint64 BmpSize(int w, int h) { return 54 + qint64((w * 3 + 3) & ~3) * h; }
 
 // PNG bytes as a C++ string literal (octal escapes; compiles much faster than a list of numbers).
@@ -519,10 +502,10 @@ int MakeWallpapers(const QStringList& args) {
             QImage small;
             for (int s = 3; s >= 1; --s) {
                 const QImage img = BonusWallpaper(k, QSize(kWallpaperSizes[s].width, kWallpaperSizes[s].height));
-                bonusPng[k * 4 + s] = Png(img);
+                bonusPng[k * 4 + s] = output::PngBytes(img, 50);
                 if (s == 1) small = img;
             }
-            bonusPng[k * 4] = Png(Thumbnail(small));
+            bonusPng[k * 4] = output::PngBytes(Thumbnail(small), 50);
             for (int s = 0; s < 4; ++s)
                 write(bonusDir + QString::asprintf("/QV_%02d%s.png", 28 + k, s ? QByteArray(1, kWallpaperSizes[s].letter).constData() : ""),
                       bonusPng[k * 4 + s]);

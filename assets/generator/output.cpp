@@ -8,7 +8,7 @@
 
 namespace output {
 
-QByteArray PngBytes(const QImage& image) {
+QByteArray PngBytes(const QImage& image, int quality) {
     QImage img = image.convertToFormat(QImage::Format_RGB32);
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
@@ -16,7 +16,7 @@ QByteArray PngBytes(const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setQuality(0);  // strongest compression, fixed
+    writer.setQuality(quality);
     writer.write(img);
     return bytes;
 }
