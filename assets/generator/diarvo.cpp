@@ -477,7 +477,7 @@ QImage TodayMark(int season) {
             break;
         }
         default:  // a pale blue disc with a white snow crystal
-            fill = QColor(0xe2, 0xee, 0xfc), rim = QColor(0x78, 0x9c, 0xd0);
+            fill = QColor(0xd4, 0xe4, 0xfa), rim = QColor(0x60, 0x88, 0xc8);
             inside = [=](double x, double y) { return inDisc(x, y, 8, 8, 7.0); };
             break;
     }
