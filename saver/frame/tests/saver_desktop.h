@@ -100,6 +100,15 @@ private:
     std::uint32_t id_ = 0;
 };
 
+// A key press ends the running saver, which exits with status 0.
+inline void ExpectAKeyEndsIt(testing_support::ProgramProcess& saver) {
+    using namespace std::chrono_literals;
+    testing_support::Shell("xdotool key x");
+    const auto status = saver.WaitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
+    EXPECT_EQ(*status, 0);
+}
+
 // "/p <window>": the saver shows its preview still inside the given window, opens no window
 // titled with its key, and ends when the window is destroyed. The screenshot is kept as `shotName`
 // in the temporary folder.

@@ -72,10 +72,7 @@ TEST(CarapinoDesktop, FullScreenShowsTheStripOnBlackASecondStartEndsAndAKeyEndsI
     ASSERT_TRUE(secondStatus.has_value()) << "the second start did not end";
     EXPECT_EQ(*secondStatus, 0);
     EXPECT_EQ(Windows("TAVISCR3"), 1);
-    Shell("xdotool key x");
-    const auto status = saver.WaitExit(10s);
-    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
-    EXPECT_EQ(*status, 0);
+    ExpectAKeyEndsIt(saver);
 }
 
 TEST(CarapinoDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "saver/frame/tests/saver_desktop.h"
 #include "testing/desktop_session.h"
 
 #include <QColor>
@@ -25,7 +26,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using testing_support::Screenshot;
-using testing_support::Shell;
 
 bool Near(QRgb a, const QColor& b, int tolerance = 24) {
     return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
@@ -65,10 +65,7 @@ TEST(CodrixaDesktop, TheSceneFillsTheScreenAndAKeyEndsIt) {
         // The figures: フィッカ's orange hair at the left, ルッカ's beret at the right.
         EXPECT_GT(CountNear(shot, 140 + 70, 110 + 130, 60, 50, QColor(0xff, 0x9a, 0x30), 20), 150);
         EXPECT_GT(CountNear(shot, 140 + 230, 110 + 130, 60, 20, QColor(0xa8, 0x30, 0x48), 20), 100);
-        Shell("xdotool key x");
-        const auto status = saver.WaitExit(10s);
-        ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
-        EXPECT_EQ(*status, 0);
+        saver_desktop::ExpectAKeyEndsIt(saver);
     }
     fs::remove_all(home);
 }

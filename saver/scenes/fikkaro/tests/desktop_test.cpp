@@ -13,7 +13,6 @@ using namespace std::chrono_literals;
 using namespace saver_desktop;
 using testing_support::ProgramProcess;
 using testing_support::Screenshot;
-using testing_support::Shell;
 
 namespace {
 
@@ -48,10 +47,7 @@ TEST(FikkaroDesktop, FullScreenShowsHerOnBlackAndAKeyEndsIt) {
     // drawn twice at a touch of the bounce), everything is black.
     const int all = CountPixels(shot, 0, 0, 640, 480);
     EXPECT_GT(CountNear(shot, 0, 0, 640, 480, QColor(0, 0, 0), 8), all - 2 * CountPixels(shot, 0, 0, 100, 120));
-    Shell("xdotool key x");
-    const auto status = saver.WaitExit(10s);
-    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
-    EXPECT_EQ(*status, 0);
+    ExpectAKeyEndsIt(saver);
 }
 
 TEST(FikkaroDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {

@@ -14,7 +14,6 @@ using namespace std::chrono_literals;
 using namespace saver_desktop;
 using testing_support::ProgramProcess;
 using testing_support::Screenshot;
-using testing_support::Shell;
 
 namespace {
 
@@ -82,10 +81,7 @@ TEST(KendriloDesktop, FullScreenShowsWallpaperZeroThenTheSceneRunsAndAKeyEndsIt)
     }
     Keep(shot, "kendrilo-s-next.png");
     EXPECT_GE(same, 990) << "wallpaper 1 does not fill the screen after the fall";
-    Shell("xdotool key x");
-    const auto status = saver.WaitExit(10s);
-    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
-    EXPECT_EQ(*status, 0);
+    ExpectAKeyEndsIt(saver);
 }
 
 TEST(KendriloDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {

@@ -13,7 +13,6 @@ using namespace std::chrono_literals;
 using namespace saver_desktop;
 using testing_support::ProgramProcess;
 using testing_support::Screenshot;
-using testing_support::Shell;
 
 namespace {
 
@@ -45,10 +44,7 @@ TEST(PestivoDesktop, FullScreenShowsTheRoomWithThePairAndAKeyEndsIt) {
     EXPECT_EQ(CountNear(shot, 0, 0, 640, 120, QColor(0, 0, 0), 8), CountPixels(shot, 0, 0, 640, 120));
     EXPECT_EQ(CountNear(shot, 0, 360, 640, 120, QColor(0, 0, 0), 8), CountPixels(shot, 0, 360, 640, 120));
     EXPECT_EQ(CountNear(shot, 0, 125, 125, 230, QColor(0, 0, 0), 8), CountPixels(shot, 0, 125, 125, 230));
-    Shell("xdotool key x");
-    const auto status = saver.WaitExit(10s);
-    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
-    EXPECT_EQ(*status, 0);
+    ExpectAKeyEndsIt(saver);
 }
 
 TEST(PestivoDesktop, PreviewShowsTheStillInsideTheGivenWindowAndEndsWithIt) {

@@ -13,7 +13,6 @@ using namespace std::chrono_literals;
 using namespace saver_desktop;
 using testing_support::ProgramProcess;
 using testing_support::Screenshot;
-using testing_support::Shell;
 
 namespace {
 
@@ -45,10 +44,7 @@ TEST(YumorinDesktop, FullScreenShowsTheBathWithPerunoSlidingInAndAKeyEndsIt) {
     shot = Screenshot();
     shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "yumorin-s2.png").string()));
     EXPECT_GT(CountNear(shot, 420, 200, 110, 80, QColor(0xf0, 0x6a, 0x9a), 40), 20) << "ペルノ is not in the bath";
-    Shell("xdotool key x");
-    const auto status = saver.WaitExit(10s);
-    ASSERT_TRUE(status.has_value()) << "a key did not end the saver";
-    EXPECT_EQ(*status, 0);
+    ExpectAKeyEndsIt(saver);
 }
 
 TEST(YumorinDesktop, PreviewAdoptsTheStillInsideTheGivenWindowAndEndsWithIt) {
