@@ -16,6 +16,7 @@
 #include "platform/sound/sink.h"
 #include "platform/sound/wav.h"
 #include "platform/time/clock.h"
+#include "testing/fixed_date_clock.h"
 #include "testing/sound_capture.h"
 
 namespace fs = std::filesystem;
@@ -23,20 +24,6 @@ using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-
-// The real clock, but the wall clock stands at one date.
-class FixedDateClock final : public platform::Clock {
-public:
-    explicit FixedDateClock(platform::LocalDateTime now) : now_(now) {}
-    std::int64_t MonotonicMs() const override { return real_.MonotonicMs(); }
-    std::uint32_t TickCount() const override { return real_.TickCount(); }
-    platform::LocalDateTime Now() const override { return now_; }
-    void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
-
-private:
-    platform::RealClock real_;
-    platform::LocalDateTime now_;
-};
 
 std::int64_t ClipMs(const fs::path& file) {
     auto wav = platform::ReadWavFile(file);
@@ -56,7 +43,7 @@ TEST(SpokenDateSound, TheDateComesOutWholeWithoutGaps) {
     platform::App::SetPath(folder);
     diarvo::mdlClnVoice::InitDateVoices();
     diarvo::mdlClnVoice::VoiceFolder = voices.string() + "/";
-    FixedDateClock clock({2024, 5, 14, 10, 0, 0, 0, 3});
+    testing_support::FixedDateClock clock({2024, 5, 14, 10, 0, 0, 0, 3});
     platform::SetCurrentClock(&clock);
 
     std::int64_t clips = 0;

@@ -22,6 +22,7 @@
 #include "platform/sound/sink.h"
 #include "platform/sound/wav.h"
 #include "platform/time/clock.h"
+#include "testing/fixed_date_clock.h"
 #include "testing/sound_capture.h"
 
 namespace fs = std::filesystem;
@@ -33,20 +34,6 @@ namespace {
 using testing_support::FindSound;
 using testing_support::LoudMs;
 using testing_support::MonitorRecorder;
-
-// The real clock, but the wall clock stands at one time of day.
-class FixedTimeClock final : public platform::Clock {
-public:
-    explicit FixedTimeClock(platform::LocalDateTime now) : now_(now) {}
-    std::int64_t MonotonicMs() const override { return real_.MonotonicMs(); }
-    std::uint32_t TickCount() const override { return real_.TickCount(); }
-    platform::LocalDateTime Now() const override { return now_; }
-    void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
-
-private:
-    platform::RealClock real_;
-    platform::LocalDateTime now_;
-};
 
 std::string VoiceFile(int number) {
     char name[16];
@@ -141,7 +128,7 @@ TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
     const fs::path folder = fs::path(SUITE_BINARY_DIR) / "suite" / "tessavel" / "wav";
     if (!fs::exists(folder / "0039.wav")) GTEST_SKIP() << "the voices are not built (target assets_voices)";
     clocks::mdlClockVoice::VoiceFolder = folder.string() + "/";
-    FixedTimeClock clock({2024, 5, 14, 10, 47, 0, 0, 3});
+    testing_support::FixedDateClock clock({2024, 5, 14, 10, 47, 0, 0, 3});
     platform::SetCurrentClock(&clock);
     for (int heroine : {0, 1}) {
         SCOPED_TRACE(heroine);
