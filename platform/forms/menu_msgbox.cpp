@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <functional>
 #include <map>
 
 #include "platform/forms/harness.h"
@@ -67,8 +68,37 @@ QPoint PlaceMenu(QPoint pos, QSize size, std::optional<Region::Rect> exclude) {
 }  // namespace
 
 namespace detail {
-// The items of a popup menu, for the other ways of popping one up (platform/forms/popup.cpp).
-void BuildPopupMenu(QMenu* qm, Menu& menu, std::map<QAction*, Menu*>& map) { BuildMenu(qm, menu, map); }
+// Pops up a menu and runs the chosen item's Click after it closed. Headless: the harness's
+// choice (with `where`, the placement it records, when given). Live: the menu at the top left
+// that `place` gives for the menu's size; an empty menu shows nothing.
+void RunPopup(Menu& menu, const Harness::PopupRecord* where, const std::function<QPoint(QSize)>& place) {
+    auto& rt = RT();
+    Menu* chosen = nullptr;
+    if (rt.backend == Backend::Headless) {
+        if (!rt.harness) return;
+        {
+            Depth depth;
+            chosen = rt.harness->TakePopupChoice(menu, where);
+        }
+        detail::ForgetPresses();
+    } else {
+        QMenu qm;
+        std::map<QAction*, Menu*> map;
+        BuildMenu(&qm, menu, map);
+        if (qm.actions().isEmpty()) return;
+        QAction* a = nullptr;
+        {
+            Depth depth;
+            a = qm.exec(place(qm.sizeHint()));
+        }
+        detail::ForgetPresses();
+        if (auto it = map.find(a); a && it != map.end()) chosen = it->second;
+    }
+    if (chosen) {
+        chosen->FireClick();
+        detail::FlushDrawing();
+    }
+}
 }  // namespace detail
 
 bool Form::HasMenuBar() const {
@@ -128,39 +158,11 @@ void Form::RebuildMenuBar() {
 }
 
 void Form::PopupMenu(Menu& menu, std::optional<Region::Point> at, std::optional<Region::Rect> exclude) {
-    auto& rt = RT();
-    if (rt.backend == Backend::Headless) {
-        if (!rt.harness) return;
-        Menu* chosen = nullptr;
-        {
-            Depth depth;
-            chosen = rt.harness->TakePopupChoice(menu);
-        }
-        detail::ForgetPresses();
-        if (chosen) {
-            chosen->FireClick();
-            detail::FlushDrawing();
-        }
-        return;
-    }
-    QMenu qm;
-    std::map<QAction*, Menu*> map;
-    BuildMenu(&qm, menu, map);
-    if (qm.actions().isEmpty()) return;
-    QPoint pos = QCursor::pos();
-    if (at && widget_) pos = widget_->mapToGlobal(QPoint(at->x, at->y));
-    pos = PlaceMenu(pos, qm.sizeHint(), exclude);
-    QAction* a = nullptr;
-    {
-        Depth depth;
-        a = qm.exec(pos);
-    }
-    detail::ForgetPresses();
-    auto it = map.find(a);
-    if (a && it != map.end()) {
-        it->second->FireClick();
-        detail::FlushDrawing();
-    }
+    detail::RunPopup(menu, nullptr, [&](QSize size) {
+        QPoint pos = QCursor::pos();
+        if (at && widget_) pos = widget_->mapToGlobal(QPoint(at->x, at->y));
+        return PlaceMenu(pos, size, exclude);
+    });
 }
 
 MsgBoxResult MsgBox(std::string_view prompt, int style, std::optional<std::string_view> title) {

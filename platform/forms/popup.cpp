@@ -2,12 +2,12 @@
 
 #include "platform/forms/popup.h"
 
-#include <QAction>
 #include <QGuiApplication>
-#include <QMenu>
+#include <QPoint>
 #include <QScreen>
+#include <QSize>
 #include <algorithm>
-#include <map>
+#include <functional>
 #include <vector>
 
 #include "platform/forms/application.h"
@@ -17,7 +17,7 @@
 namespace platform {
 
 namespace detail {
-void BuildPopupMenu(QMenu* qm, Menu& menu, std::map<QAction*, Menu*>& map);
+void RunPopup(Menu& menu, const Harness::PopupRecord* where, const std::function<QPoint(QSize)>& place);
 }  // namespace detail
 
 using detail::RT;
@@ -33,11 +33,6 @@ bool Inside(const Region::Rect& r, const Region::Rect& screen) {
 }
 
 Region::Rect At(int x, int y, int w, int h) { return Region::Rect{x, y, x + w, y + h}; }
-
-struct Depth {
-    Depth() { ++RT().msgBoxDepth; }
-    ~Depth() { --RT().msgBoxDepth; }
-};
 
 }  // namespace
 
@@ -71,45 +66,18 @@ Region::Rect PlacePopup(Region::Point anchor, int flags, std::optional<Region::R
 }
 
 void PopupMenuAt(Form& owner, Menu& menu, Region::Point anchor, int flags, std::optional<Region::Rect> exclude) {
-    auto& rt = RT();
-    if (rt.backend == Backend::Headless) {
-        if (!rt.harness) return;
-        Harness::PopupRecord where;
-        where.owner = owner.Caption();
-        where.anchor = anchor;
-        where.flags = flags;
-        where.exclude = exclude;
-        Menu* chosen = nullptr;
-        {
-            Depth depth;
-            chosen = rt.harness->TakePopupChoice(menu, &where);
-        }
-        detail::ForgetPresses();
-        if (chosen) {
-            chosen->FireClick();
-            detail::FlushDrawing();
-        }
-        return;
-    }
-    QMenu qm;
-    std::map<QAction*, Menu*> map;
-    detail::BuildPopupMenu(&qm, menu, map);
-    if (qm.actions().isEmpty()) return;
-    QRect g = qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    const QSize size = qm.sizeHint();
-    const Region::Rect place = PlacePopup(anchor, flags, exclude, size.width(), size.height(),
-                                          Region::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
-    QAction* a = nullptr;
-    {
-        Depth depth;
-        a = qm.exec(QPoint(place.left, place.top));
-    }
-    detail::ForgetPresses();
-    auto it = map.find(a);
-    if (a && it != map.end()) {
-        it->second->FireClick();
-        detail::FlushDrawing();
-    }
+    Harness::PopupRecord where;
+    where.owner = owner.Caption();
+    where.anchor = anchor;
+    where.flags = flags;
+    where.exclude = exclude;
+    detail::RunPopup(menu, &where, [&](QSize size) {
+        const QScreen* screen = qGuiApp->primaryScreen();
+        const QRect g = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+        const Region::Rect place = PlacePopup(anchor, flags, exclude, size.width(), size.height(),
+                                              Region::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+        return QPoint(place.left, place.top);
+    });
 }
 
 }  // namespace platform
