@@ -8,6 +8,7 @@
 #include "launcher/trace.h"
 #include "platform/sound/mci.h"
 #include "platform/time/clock.h"
+#include "voice/voice.h"
 
 namespace portelle::mdlLaunch {
 
@@ -58,7 +59,7 @@ void PlayVoiceAndWait(const std::string& file) {
     char reply[256] = {};
     char errorText[256] = {};
     if (Tracing()) Trace("voice " + file.substr(file.find_last_of('/') + 1));
-    const std::uint32_t opened = platform::mciSendString("open \"" + file + "\" type waveaudio alias wavefiles", reply);
+    const std::uint32_t opened = platform::mciSendString(mdlClnVoice::OpenVoiceCommand(file), reply);
     if (opened != 0) {
         platform::mciGetErrorString(opened, errorText);  // not shown
     } else {
