@@ -8,6 +8,7 @@
 #include "platform/sound/simple_sound.h"
 #include "platform/time/clock.h"
 #include "platform/time/date.h"
+#include "voice/voice.h"
 
 namespace diarvo::mdlClnVoice {
 
@@ -32,11 +33,7 @@ void InitDateVoices() {
     }};
 }
 
-std::string VoiceFile(int number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d.wav", number);
-    return VoiceFolder + name;
-}
+std::string VoiceFile(int number) { return VoiceFolder + ::mdlClnVoice::VoiceFileName(number); }
 
 namespace {
 
