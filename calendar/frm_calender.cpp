@@ -5,7 +5,7 @@
 #include "calendar/mdl_setting.h"
 #include "calendar/program.h"
 #include "calendar/state.h"
-#include "clocks/common/window_helpers.h"
+#include "window_helpers/window_helpers.h"
 #include "platform/forms/application.h"
 #include "platform/time/clock.h"
 

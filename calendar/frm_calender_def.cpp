@@ -5,7 +5,7 @@
 
 #include "calendar/pictures.h"
 #include "calendar/state.h"
-#include "clocks/common/control_defs.h"
+#include "window_helpers/control_defs.h"
 
 namespace diarvo {
 

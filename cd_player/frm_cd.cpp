@@ -3,7 +3,7 @@
 #include "cd_player/mdl_char_anime.h"
 #include "cd_player/mdl_getten_cd.h"
 #include "cd_player/state.h"
-#include "clocks/common/window_helpers.h"
+#include "window_helpers/window_helpers.h"
 #include "platform/desktop/buttons.h"
 #include "platform/forms/application.h"
 #include "platform/store/ini.h"

@@ -5,7 +5,7 @@
 
 #include "cd_player/pictures.h"
 #include "cd_player/state.h"
-#include "clocks/common/control_defs.h"
+#include "window_helpers/control_defs.h"
 
 namespace vinoreo {
 

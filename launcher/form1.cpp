@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "clocks/common/window_helpers.h"
+#include "window_helpers/window_helpers.h"
 #include "launcher/mdl_anime.h"
 #include "launcher/mdl_launch.h"
 #include "launcher/module1.h"

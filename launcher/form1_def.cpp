@@ -1,7 +1,7 @@
 // The window definitions of Form1 and frmMenu. The hidden strips and button looks lie outside
 // the window and are never shown.
 
-#include "clocks/common/control_defs.h"
+#include "window_helpers/control_defs.h"
 #include "launcher/form1.h"
 #include "launcher/pictures.h"
 

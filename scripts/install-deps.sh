@@ -13,7 +13,7 @@ packages=(
   libpulse-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev libcrypt-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth openbox tint2 xdotool imagemagick x11-utils
+  xvfb xauth openbox tint2 icewm xdotool imagemagick x11-utils
   pulseaudio pulseaudio-utils sox libcdio-utils bc python3
   pipewire pipewire-pulse wireplumber dbus-daemon
   # run time: fonts and voices

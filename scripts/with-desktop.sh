@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display (Xvfb, 1024x768x24) with a window manager.
 #
-#   SUITE_DESKTOP_NO_WM=1   no window manager (for the fallbacks that must work without one)
-#   SUITE_DESKTOP_TASKBAR=1 also start tint2 (taskbar and notification area)
+#   SUITE_DESKTOP_NO_WM=1      no window manager (for the fallbacks that must work without one)
+#   SUITE_DESKTOP_WM=icewm     icewm with its own taskbar in place of openbox
+#   SUITE_DESKTOP_TASKBAR=1    also start tint2 (taskbar and notification area; openbox only)
+#   SUITE_DESKTOP_SCREEN=WxH   another screen size (default 1024x768)
 #
 # Xvfb takes a free display number of its own choice. The command sees DISPLAY; both servers
 # are stopped afterwards and the command's exit status is returned.
@@ -31,7 +33,7 @@ trap 'exit 130' INT TERM
 display=""
 fifo="$dir/displayfd"
 mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset 4>"$fifo" >"$dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 4 -screen 0 "${SUITE_DESKTOP_SCREEN:-1024x768}x24" -nolisten tcp -noreset 4>"$fifo" >"$dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 if read -r -t 10 n <"$fifo" && [ -n "$n" ]; then
   display=":$n"
@@ -49,16 +51,27 @@ export DISPLAY="$display"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
+wm=${SUITE_DESKTOP_WM:-openbox}
 if [ "${SUITE_DESKTOP_NO_WM:-0}" != 1 ]; then
-  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  case "$wm" in
+    openbox) openbox --sm-disable >"$dir/wm.log" 2>&1 & ;;
+    # icewm draws its own taskbar (with a notification area) along the bottom edge; a private
+    # configuration folder keeps the user's own preferences out of the tests.
+    icewm) mkdir -p "$dir/icewm"
+           ICEWM_PRIVCFG="$dir/icewm" HOME="$dir" icewm --replace >"$dir/wm.log" 2>&1 & ;;
+    *) echo "with-desktop: unknown window manager '$wm'" >&2; exit 2 ;;
+  esac
   pids+=($!)
-  # Wait until openbox manages the screen (it sets _NET_SUPPORTING_WM_CHECK on the root).
+  # Wait until the window manager manages the screen (it sets _NET_SUPPORTING_WM_CHECK on the
+  # root) and, for icewm, until its taskbar has reserved its strip (_NET_WORKAREA set).
   for _ in $(seq 1 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then break; fi
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      if [ "$wm" != icewm ] || xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= "; then break; fi
+    fi
     sleep 0.05
   done
 fi
-if [ "${SUITE_DESKTOP_TASKBAR:-0}" = 1 ]; then
+if [ "${SUITE_DESKTOP_TASKBAR:-0}" = 1 ] && [ "$wm" = openbox ]; then
   tint2 >"$dir/tint2.log" 2>&1 &
   pids+=($!)
   sleep 0.5

@@ -1,7 +1,7 @@
 // The window definitions of the changer: the main window with its two panes, the trash, the
 // buttons and the menu bar; the hidden tray menu window; the minutes dialog.
 
-#include "clocks/common/control_defs.h"
+#include "window_helpers/control_defs.h"
 #include "wallpaper/frm_main.h"
 #include "wallpaper/frm_setting.h"
 #include "wallpaper/frm_task_menu.h"

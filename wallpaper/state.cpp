@@ -1,6 +1,6 @@
 #include "wallpaper/state.h"
 
-#include "clocks/common/ini_settings.h"
+#include "window_helpers/ini_settings.h"
 
 namespace murivex {
 

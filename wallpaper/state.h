@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "clocks/common/tick_deadline.h"
+#include "window_helpers/tick_deadline.h"
 
 namespace murivex {
 

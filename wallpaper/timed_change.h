@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "clocks/common/tick_deadline.h"
+#include "window_helpers/tick_deadline.h"
 #include "wallpaper/menu_window.h"
 #include "wallpaper/state.h"
 

@@ -2,7 +2,7 @@
 // announcements at the first activation and on the character, and the change of date.
 
 #include "calendar/tests/calendar_fixture.h"
-#include "clocks/common/window_helpers.h"
+#include "window_helpers/window_helpers.h"
 #include "platform/store/ini.h"
 
 using namespace diarvo;

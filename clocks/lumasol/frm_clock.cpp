@@ -1,4 +1,4 @@
-#include "clocks/common/control_defs.h"
+#include "window_helpers/control_defs.h"
 #include "clocks/lumasol/frm_clock.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "clocks/common/window_helpers.h"
+#include "window_helpers/window_helpers.h"
 #include "platform/forms/forms.h"
 
 namespace clocks {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "clocks/common/ini_settings.h"
-#include "clocks/common/tick_deadline.h"
+#include "window_helpers/ini_settings.h"
+#include "window_helpers/tick_deadline.h"
 
 namespace clocks {
 

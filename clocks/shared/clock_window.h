@@ -1,7 +1,7 @@
 #pragma once
 // The window routines of window_helpers with the running clock's constants (its ClockVariant).
 
-#include "clocks/common/window_helpers.h"
+#include "window_helpers/window_helpers.h"
 
 namespace clocks {
 

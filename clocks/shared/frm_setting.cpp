@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "clocks/common/tick_deadline.h"
+#include "window_helpers/tick_deadline.h"
 #include "clocks/shared/clock_display.h"
 #include "clocks/shared/clock_host.h"
 #include "clocks/shared/clock_state.h"

@@ -1,7 +1,7 @@
 // The window definition of frmClock: every control with its place, size, picture and state.
 // Places of the visible controls are set again at load (LayoutClockControls).
 
-#include "clocks/common/control_defs.h"
+#include "window_helpers/control_defs.h"
 #include "clocks/tessavel/frm_clock_def.h"
 
 #include "clocks/tessavel/pictures.h"

@@ -95,7 +95,9 @@ void SyncFolder(const fs::path& folder) {
 
 FileContents ReadWholeFile(const fs::path& file, std::size_t limit) {
     FileContents result;
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: a FIFO (or a link to one) in place of the file must not hang the
+    // program in open(); it is then refused below as no regular file.
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         result.status =
             errno == ENOENT || errno == ENOTDIR ? ReadStatus::Absent : ReadStatus::Unreadable;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clocks/common/tick_deadline.h"
+#include "window_helpers/tick_deadline.h"
 #include "platform/time/clock.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "clocks/common/window_helpers.h"
+#include "window_helpers/window_helpers.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "clocks/common/ini_settings.h"
+#include "window_helpers/ini_settings.h"
 #include "platform/store/ini.h"
 #include "platform/time/convert.h"
 

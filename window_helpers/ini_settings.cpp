@@ -1,4 +1,4 @@
-#include "clocks/common/ini_settings.h"
+#include "window_helpers/ini_settings.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "clocks/common/tick_deadline.h"
+#include "window_helpers/tick_deadline.h"
 
 #include "platform/time/clock.h"
 
