@@ -20,6 +20,10 @@ packages=(
   fonts-ipafont-gothic espeak-ng
   # run time: opening files with their applications (gio), file types and their icons
   libglib2.0-bin shared-mime-info adwaita-icon-theme
+  # run time: Qt's own translations of its standard dialogs; the Japanese locale they are tested in
+  qt6-translations-l10n locales
+  # starting a saver when the desktop is idle (the README's recipe)
+  xautolock
 )
 
 # One question to dpkg for the whole list: the run command asks it at every start.
@@ -31,11 +35,17 @@ missing=()
 for p in "${packages[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The Japanese locale (UTF-8) that the programs' texts and the translated dialogs are tested in.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  $SUDO sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
+fi
