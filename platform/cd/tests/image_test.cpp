@@ -244,6 +244,7 @@ TEST_F(ImageTest, WhatIsNoImageIsADriveWithoutADiscAtOnce) {
     Write("ok.bin", all);
     ASSERT_EQ(::mkfifo((dir / "fifo.cue").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir / "fifo.bin").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "same.bin").c_str(), 0600), 0);
     fs::create_symlink(dir / "fifo.bin", dir / "linked-fifo.bin");
     fs::create_symlink("/dev/zero", dir / "zero.cue");
     fs::create_symlink("/dev/zero", dir / "zero.bin");
@@ -260,6 +261,7 @@ TEST_F(ImageTest, WhatIsNoImageIsADriveWithoutADiscAtOnce) {
         {"a FIFO as the sheet", dir / "fifo.cue"},
         {"a link to /dev/zero as the sheet", dir / "zero.cue"},
         {"a FIFO as the bin", Write("a.cue", OneBinSheet("FILE \"fifo.bin\" BINARY"))},
+        {"a FIFO as the bin named like the sheet", Write("same.cue", OneBinSheet("FILE \"same.bin\" BINARY"))},
         {"a link to a FIFO as the bin", Write("b.cue", OneBinSheet("FILE \"linked-fifo.bin\" BINARY"))},
         {"a link to /dev/zero as the bin", Write("c.cue", OneBinSheet("FILE \"zero.bin\" BINARY"))},
         {"a folder as the bin", Write("d.cue", OneBinSheet("FILE \"folder.bin\" BINARY"))},
