@@ -796,6 +796,12 @@ TEST_F(PlayerTest, AnOddPositionReplyLeavesTheDisplayAsItWas) {
         MciCloseAll();
         auto scripted = std::make_shared<ScriptedCdAudio>();
         RegisterMciDriver(scripted);
+        struct Restore {
+            ~Restore() {
+                RegisterMciDriver(MakeCdAudioDriver());
+                MciCloseAll();
+            }
+        } restore;
         scripted->answer = "03:07:42:10";
         mdlCharAnime::DrawPlayerDisplay();
         const Picture track = p.cd.picTrack.Canvas(), time = p.cd.picTime.Canvas();
@@ -804,19 +810,17 @@ TEST_F(PlayerTest, AnOddPositionReplyLeavesTheDisplayAsItWas) {
                                 "01::00:00", ":01:00:00", "01:00:00:", "-1:00:00:00"}) {
             SCOPED_TRACE(odd);
             scripted->answer = odd;
-            mdlCharAnime::DrawPlayerDisplay();
+            EXPECT_NO_THROW(mdlCharAnime::DrawPlayerDisplay());
             EXPECT_TRUE(p.cd.picTrack.Canvas() == track);
             EXPECT_TRUE(p.cd.picTime.Canvas() == time);
         }
         // Digits past two places: the last two of each number.
         scripted->answer = "123:456:07:00";
-        mdlCharAnime::DrawPlayerDisplay();
+        EXPECT_NO_THROW(mdlCharAnime::DrawPlayerDisplay());
         EXPECT_TRUE(SameRect(p.cd.picTrack.Canvas(), 4, 10, p.cd.picNumber_Big[0].GetPicture(), 24 * 2, 0, 24, 33));
         EXPECT_TRUE(SameRect(p.cd.picTrack.Canvas(), 28, 10, p.cd.picNumber_Big[1].GetPicture(), 24 * 3, 0, 24, 33));
         EXPECT_TRUE(SameRect(p.cd.picTime.Canvas(), 0, 0, p.cd.picNumber_Min[0].GetPicture(), 16 * 5, 0, 16, 32));
         EXPECT_TRUE(SameRect(p.cd.picTime.Canvas(), 18, 0, p.cd.picNumber_Min[1].GetPicture(), 16 * 6, 0, 16, 32));
-        RegisterMciDriver(MakeCdAudioDriver());
-        MciCloseAll();
     });
     EXPECT_EQ(RunUntil(600), Harness::Result::Ended) << h.Problem();
 }
