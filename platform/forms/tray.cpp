@@ -2,7 +2,11 @@
 
 #include "platform/forms/tray.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -81,15 +85,54 @@ void Deliver(Form* form, int message) {
     form->DeliverTrayMessage(message);
 }
 
+// While the program handles a left press on an icon (the tray menu it opens runs inside that
+// handler), a second press on the icon within the double-click time would go to the menu, whose
+// grab takes every press: it closes the menu, and the icon never sees its double click. This
+// filter notices that press; once the handler has returned, the icon's double click follows.
+class SecondPressWatch : public QObject {
+public:
+    SecondPressWatch(LiveIcon* entry) : entry_(entry) {
+        since_.start();
+        qApp->installEventFilter(this);
+    }
+    ~SecondPressWatch() override { qApp->removeEventFilter(this); }
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (seen_ || event->type() != QEvent::MouseButtonPress || !entry_->icon) return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton || since_.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            return false;
+        const QRect icon = entry_->icon->geometry();
+        if (!icon.isEmpty() && icon.contains(press->globalPosition().toPoint())) seen_ = true;
+        return false;  // the press still closes the menu
+    }
+
+private:
+    LiveIcon* entry_;
+    QElapsedTimer since_;
+    bool seen_ = false;
+};
+
 void Connect(LiveIcon* entry) {
     // Qt reports a left press as Trigger and the second press of a double click as DoubleClick
     // only (no Trigger with it), which is the order the program expects: 513, then 515.
     QObject::connect(entry->icon, &QSystemTrayIcon::activated, entry->icon,
                      [entry](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            detail::FromQt([&] { Deliver(entry->form, kTrayLeftDown); });
-        else if (reason == QSystemTrayIcon::DoubleClick)
+        if (reason == QSystemTrayIcon::Trigger) {
+            QPointer<QSystemTrayIcon> icon = entry->icon;
+            Form* form = entry->form;
+            bool second = false;
+            {
+                SecondPressWatch watch(entry);
+                detail::FromQt([&] { Deliver(form, kTrayLeftDown); });
+                second = watch.seen() && icon;
+            }
+            if (second && !RT().endPending) detail::FromQt([&] { Deliver(form, kTrayLeftDblClk); });
+        } else if (reason == QSystemTrayIcon::DoubleClick) {
             detail::FromQt([&] { Deliver(entry->form, kTrayLeftDblClk); });
+        }
         // The right and middle buttons give nothing.
     });
 }
