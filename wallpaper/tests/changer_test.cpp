@@ -622,10 +622,11 @@ TEST_F(ChangerTest, OddBonusCacheAndFlagsFilesWithinTwoSeconds) {
         // The cache: no cache; the files are compared and found right, nothing is written.
         MakeOdd(cache, kind, 200u << 20, "QV_28.bmp 99999999999999999999999 -5 x\n\0\0QV_");
         const ino_t before = Inode(Image(28, 1));
+        const std::size_t boxes = h.MessageBoxes().size();
         const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
             UseBonusBitmaps(TestBonusBitmaps());
             h.Do([] { CheckBonusWallPapers({}); });
-            if (Run() != Harness::Result::Finished || !h.MessageBoxes().empty()) return 1;
+            if (Run() != Harness::Result::Finished || h.MessageBoxes().size() != boxes) return 1;
             return Inode(Image(28, 1)) == before && BonusUnlocked[0] ? 0 : 2;
         });
         EXPECT_EQ(result, std::optional<int>(0)) << "bonus.cache: " << kind;
@@ -633,10 +634,11 @@ TEST_F(ChangerTest, OddBonusCacheAndFlagsFilesWithinTwoSeconds) {
     for (const char* kind : kOddKinds) {
         // The flags file: absent, so nothing unlocks and nothing is said.
         MakeOdd(root / "tavimini.ini", kind, 200u << 20, "111111" + std::string(2 << 20, '1'));
+        const std::size_t boxes = h.MessageBoxes().size();
         const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
             ResetState();
             h.Do([] { CheckBonusWallPapers({}); });
-            if (Run() != Harness::Result::Finished || !h.MessageBoxes().empty()) return 1;
+            if (Run() != Harness::Result::Finished || h.MessageBoxes().size() != boxes) return 1;
             return BonusUnlocked[1] ? 2 : 0;
         });
         EXPECT_EQ(result, std::optional<int>(0)) << "tavimini.ini: " << kind;
