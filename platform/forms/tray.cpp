@@ -2,6 +2,7 @@
 
 #include "platform/forms/tray.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
@@ -91,7 +92,7 @@ void Deliver(Form* form, int message) {
 // filter notices that press; once the handler has returned, the icon's double click follows.
 class SecondPressWatch : public QObject {
 public:
-    SecondPressWatch(LiveIcon* entry) : entry_(entry) {
+    SecondPressWatch(LiveIcon* entry) : entry_(entry), first_(QCursor::pos()) {
         since_.start();
         qApp->installEventFilter(this);
     }
@@ -104,13 +105,18 @@ protected:
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() != Qt::LeftButton || since_.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval())
             return false;
+        // On the icon: where the first press was (as a double click counts it), or inside the
+        // icon's rectangle where the tray lets us know it.
+        const QPoint at = press->globalPosition().toPoint();
+        const int near = std::max(QGuiApplication::styleHints()->mouseDoubleClickDistance(), 4);
         const QRect icon = entry_->icon->geometry();
-        if (!icon.isEmpty() && icon.contains(press->globalPosition().toPoint())) seen_ = true;
+        if ((at - first_).manhattanLength() <= near || (!icon.isEmpty() && icon.contains(at))) seen_ = true;
         return false;  // the press still closes the menu
     }
 
 private:
     LiveIcon* entry_;
+    QPoint first_;
     QElapsedTimer since_;
     bool seen_ = false;
 };
