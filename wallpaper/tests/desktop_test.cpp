@@ -240,11 +240,13 @@ TEST_F(ChangerDesktopTest, ADoubleClickOnTheIconOpensTheWindow) {
     if (!DesktopHasTray()) GTEST_SKIP() << "needs a notification area";
     Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
     testing_support::ProgramProcess changer(exe);
-    const auto icon = WaitForWindow(IsTrayIcon, 10s);
+    auto icon = WaitForWindow(IsTrayIcon, 10s);
     ASSERT_TRUE(icon) << "no tray icon";
-    std::this_thread::sleep_for(500ms);
+    icon = Settled(*icon);  // the tray may still move it when an earlier program's icon goes
     const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
-    Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click --repeat 2 --delay 120 1");
+    // The pointer comes onto the icon from elsewhere, as a user's does.
+    Shell("xdotool mousemove 10 10 sleep 0.2 mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
+          " sleep 0.3 click --repeat 2 --delay 120 1");
     const auto main = WaitForWindow(IsMainWindow, 10s);
     Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_double_click.png"));
     ASSERT_TRUE(main) << "a double click on the icon showed no window";
