@@ -449,7 +449,7 @@ bool Form::Unload(UnloadMode mode) {
         ~Reset() { b = false; }
     } reset{unloading_};
     int cancel = 0;
-    SyncPositionFromWindow();  // the program may save where the window is now
+    TakeWindowMoves();  // the program may save where the window is now
     Form_QueryUnload(cancel, mode);
     if (cancel || !loaded_) return !loaded_;
     Form_Unload(cancel);
@@ -586,13 +586,22 @@ void Form::PlaceClientArea() {
 
 void Form::SyncPositionFromWindow() {
     if (!widget_ || !widget_->isVisible() || IsHeadless()) return;
-    // The client area's place as the X server has it, else as Qt last heard of it.
-    QPoint client = widget_->geometry().topLeft();
-    if (auto real = detail::x11::ClientOrigin(widget_)) client = *real;
     // Left and Top are the client area's, or the frame's where the definition asks for the
     // outer size.
+    const QPoint client = widget_->geometry().topLeft();
     left_ = client.x() - (outerSize_ ? frameLeft_ : 0);
     top_ = client.y() - (outerSize_ ? frameTop_ : 0);
+}
+
+void Form::TakeWindowMoves() {
+    if (!widget_ || !widget_->isVisible() || IsHeadless()) return;
+    // Moves by the window manager or another program that are still queued: window-system
+    // events only (no input, no timer of the program).
+    ++RT().holdTimers;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --RT().holdTimers;
+    detail::ScheduleTimers();
+    SyncPositionFromWindow();
 }
 
 void Form::SetPicture(const Picture& picture) {

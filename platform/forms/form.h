@@ -689,6 +689,7 @@ private:
     void ApplyFrameHints();
     void FitIntoFrame(int left, int right, int top, int bottom);
     void PlaceClientArea();
+    void TakeWindowMoves();
     void CreateControlWidgets(Control* container, int depth);
     Control* HitIn(const Control* container, int x, int y, int depth) const;
     void DragOverTarget(Control* target, bool form, int x, int y, DragState state);

@@ -99,9 +99,6 @@ struct Extents {
 };
 std::optional<Extents> FrameExtents(QWidget* w, bool ask);
 bool QueryPointer(int& x, int& y, bool& leftDown);
-// Where the window's client area really is on the screen, asked of the X server (so it is right
-// however the window was moved: by the window manager, another client, or us).
-std::optional<QPoint> ClientOrigin(QWidget* w);
 }  // namespace x11
 
 // Runs program code called from a Qt frame (a signal, an event handler): an end request stops

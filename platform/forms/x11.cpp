@@ -145,15 +145,4 @@ bool QueryPointer(int& x, int& y, bool& leftDown) {
     return true;
 }
 
-std::optional<QPoint> ClientOrigin(QWidget* w) {
-    auto* c = Connection();
-    if (!c || !w || !w->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
-    auto cookie = xcb_translate_coordinates(c, xcb_window_t(w->winId()), Root(c), 0, 0);
-    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
-    if (!reply) return std::nullopt;
-    QPoint p(reply->dst_x, reply->dst_y);
-    std::free(reply);
-    return p;
-}
-
 }  // namespace platform::detail::x11

@@ -292,7 +292,9 @@ TEST_F(SaverDesktop, TheSettingsBoxClosesByEveryKeyAndByAClickAndTheProgramEndsC
         int status = -1;
         ASSERT_TRUE(Ended(3000ms, &status)) << "the settings box is still open";
         EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
     }
 }
 
