@@ -469,13 +469,17 @@ TEST(DesktopClosingTest, ABoxADialogOrAMessageBoxClosesByEveryKeyAndByAClick) {
             sample::frmBox box;
             box.closeItself = kind != Dialog;
             box.askFirst = kind == MessageBox;
+            // A settings box without a control that takes the focus: its keys reach the form
+            // itself, and a click on it closes it.
+            if (kind != Dialog) box.cmdOK.SetVisible(false);
             QTimer poll, safety;
             if (kind == MessageBox) AnswerMessageBoxBy(input, poll);
             // What closes the box: for the message box, a Return to the box opens it first.
             const std::string first = kind == MessageBox ? "Return" : input;
             auto send = [&] {
                 if (first == "click") {
-                    const QPoint at = box.cmdOK.Widget()->mapToGlobal(box.cmdOK.Widget()->rect().center());
+                    QWidget* target = kind == Dialog ? box.cmdOK.Widget() : box.Widget();
+                    const QPoint at = target->mapToGlobal(kind == Dialog ? target->rect().center() : QPoint(10, 10));
                     return "xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
                 }
                 return "xdotool windowactivate --sync " + std::to_string(box.Hwnd()) + " key " + first;
