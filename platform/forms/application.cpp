@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -56,6 +59,25 @@ bool TakeInstanceLock(int& fd) {
     if (fd < 0) return true;  // cannot tell: assume no other instance
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
+
+}  // namespace
+
+// Qt's own texts (the standard dialogs and buttons) in the user's language, from the
+// translations installed with Qt; where none fits, they stay Qt's English.
+void LoadQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return;
+    auto* t = new QTranslator(qApp);
+    if (t->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        installed = t;
+    } else {
+        delete t;
+    }
+}
+
+namespace {
 
 void RunEndGuards() {
     auto& rt = RT();
@@ -206,6 +228,7 @@ Application::Application(int& argc, char** argv, std::string title, Backend back
     }
     QApplication::setQuitOnLastWindowClosed(false);
     if (backend == Backend::Live) {
+        detail::LoadQtTranslations();
         rt.timerPump = new QTimer();
         rt.timerPump->setSingleShot(true);
         rt.timerPump->setTimerType(Qt::PreciseTimer);

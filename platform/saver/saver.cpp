@@ -6,13 +6,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +31,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/forms/application.h"
+#include "platform/forms/msgbox.h"
 #include "platform/store/settings.h"
 
 namespace platform::saver {
@@ -50,6 +54,7 @@ struct State {
     std::function<std::optional<std::string>()> passwordPrompt;
     std::function<std::optional<PasswordChange>()> changePrompt;
     std::vector<std::string> messages;
+    std::vector<int> messageStyles;
     QWidget* saverWidget = nullptr;
     bool grabbed = false;
     int guard = 0;
@@ -188,11 +193,28 @@ void BelongTo(QWidget& dialog, QWindow* owner) {
     if (QWindow* w = dialog.windowHandle()) w->setTransientParent(owner);
 }
 
-void Message(const std::string& text, QWidget* parent, QWindow* owner = nullptr) {
+// A message box at least as wide as its caption needs in the window manager's title bar (the
+// caption and the frame's buttons), so the caption is never cut.
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = box.font();
+    font.setBold(true);  // title bars draw their captions bold
+    const int buttons = 3 * 24, margins = 48;
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + buttons + margins;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// style: kExclamation for a failure, kInformation for a change done.
+void Message(const std::string& text, int style, QWidget* parent, QWindow* owner = nullptr) {
     S().messages.push_back(text);
+    S().messageStyles.push_back(style);
     if (Live()) {
-        QMessageBox box(QMessageBox::Warning, QString::fromUtf8("スクリーン セーバー"),
-                        QString::fromStdString(text), QMessageBox::Ok, parent);
+        QMessageBox box(style == kInformation ? QMessageBox::Information : QMessageBox::Warning,
+                        QString::fromUtf8("スクリーン セーバー"), QString::fromStdString(text), QMessageBox::Ok,
+                        parent);
+        FitCaption(box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         BelongTo(box, owner);
         GrabWhenShown(&box, &box);
@@ -436,7 +458,7 @@ int VerifyScreenSavePwd(Form* owner) {
     if (!answer) return 0;
     if (CheckPassword(*answer)) return 1;
     if (s.grabbed) Grab(false);
-    Message("パスワードが違います。", parent);
+    Message("パスワードが違います。", kExclamation, parent);
     if (s.grabbed) Grab(true);
     return 0;
 }
@@ -456,25 +478,26 @@ bool PwdChangePasswordA(std::string_view provider, WindowHandle owner) {
         c = LiveChangeDialog(hasOld, asker.get());
     if (!c) return false;
     if (hasOld && !CheckPassword(c->oldPassword)) {
-        Message("古いパスワードが違います。", nullptr, asker.get());
+        Message("古いパスワードが違います。", kExclamation, nullptr, asker.get());
         return false;
     }
     if (c->newPassword != c->confirm) {
-        Message("新しいパスワードと確認のパスワードが一致しません。", nullptr, asker.get());
+        Message("新しいパスワードと確認のパスワードが一致しません。", kExclamation, nullptr, asker.get());
         return false;
     }
     if (!SetPassword(c->newPassword)) {
-        Message("パスワードを変更できませんでした。", nullptr, asker.get());
+        Message("パスワードを変更できませんでした。", kExclamation, nullptr, asker.get());
         return false;
     }
-    Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", nullptr,
-            asker.get());
+    Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", kInformation,
+            nullptr, asker.get());
     return true;
 }
 
 void SetPasswordPrompt(std::function<std::optional<std::string>()> prompt) { S().passwordPrompt = std::move(prompt); }
 void SetChangePrompt(std::function<std::optional<PasswordChange>()> prompt) { S().changePrompt = std::move(prompt); }
 const std::vector<std::string>& PasswordMessages() { return S().messages; }
+const std::vector<int>& PasswordMessageStyles() { return S().messageStyles; }
 
 void ResetForTests() {
     auto& s = S();
