@@ -52,7 +52,7 @@ for s in $savers; do
   sleep "$seconds"
   b=$(cpu $pid); xb=$(cpu "$xvfb")
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  printf '%s %s + %s\n' "$s" "$(echo "scale=1; ($b - $a) * 100 / $tck / $seconds" | bc)" \
-    "$(echo "scale=1; ($xb - $xa) * 100 / $tck / $seconds" | bc)" >>"$MEASURE_OUT"
+  awk -v s="$s" -v a="$a" -v b="$b" -v xa="$xa" -v xb="$xb" -v t="$tck" -v n="$seconds" \
+    'BEGIN { printf "%s %.1f + %.1f\n", s, (b - a) * 100 / t / n, (xb - xa) * 100 / t / n }' >>"$MEASURE_OUT"
   sleep 1
 done
