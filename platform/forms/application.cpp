@@ -349,6 +349,36 @@ void DoEvents() {
     detail::FlushDrawing();
 }
 
+void WaitForEvents(std::int64_t ms) {
+    auto& rt = RT();
+    if (ms <= 0) {
+        DoEvents();
+        return;
+    }
+    if (rt.backend == Backend::Headless) {
+        // The virtual clock moves to the end of the wait, or to the next scripted input or
+        // timer when that comes first.
+        DoEvents();
+        const std::int64_t now = CurrentClock().MonotonicMs();
+        std::int64_t until = now + ms;
+        if (rt.harness)
+            if (auto at = rt.harness->NextInputAt(); at && *at > now) until = std::min(until, *at);
+        for (auto* t : rt.timers)
+            if (!t->running && t->due > now) until = std::min(until, t->due);
+        Sleep(until - now);
+        DoEvents();
+        return;
+    }
+    DoEvents();
+    // A timer of our own bounds the wait; input, a window event or a due program timer (its own
+    // pump) wakes the event loop earlier.
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(int(std::min<std::int64_t>(ms, 1 << 30)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    DoEvents();
+}
+
 void End() {
     auto& rt = RT();
     if (!rt.ending) {

@@ -69,7 +69,10 @@ void FlushDrawing() {
     for (Form* f : RT().loadedForms) {
         if (f->dirty_) {
             f->dirty_ = false;
-            MarkDirty(f->Widget());
+            if (f->repaintHook && f->Widget() && f->Widget()->isVisible())
+                f->repaintHook();
+            else
+                MarkDirty(f->Widget());
         }
         for (Control* c : f->Controls()) {
             if (c->Kind() != ControlKind::PictureBox) continue;
@@ -618,7 +621,10 @@ void Form::Cls() {
 void Form::Refresh() {
     dirty_ = false;
     if (widget_ && widget_->isVisible()) {
-        widget_->repaint();
+        if (repaintHook)
+            repaintHook();
+        else
+            widget_->repaint();
         detail::x11::Flush();
     }
 }

@@ -656,6 +656,9 @@ public:
     }
     bool activationPending = false;
     bool dirty_ = false;
+    // Where set, shows the canvas in place of a repaint of the whole window (Refresh, and the
+    // repaint after drawing): the saver window scales and sends only what changed.
+    std::function<void()> repaintHook;
     Color BackColor() const { return backColor_; }
 
 protected:

@@ -522,6 +522,11 @@ void Harness::PumpPending() {
     }
 }
 
+std::optional<std::int64_t> Harness::NextInputAt() const {
+    if (steps_.empty() || !IsInput(*steps_.front())) return std::nullopt;
+    return steps_.front()->at;
+}
+
 MsgBoxResult Harness::TakeMsgBoxAnswer(std::string_view prompt, std::string_view title, int style) {
     msgBoxes_.push_back({std::string(prompt), std::string(title), style, MsgBoxResult::OK});
     const std::size_t record = msgBoxes_.size() - 1;

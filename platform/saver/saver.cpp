@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSpacerItem>
@@ -32,6 +33,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/forms/application.h"
 #include "platform/forms/msgbox.h"
+#include "platform/saver/scaled_screen.h"
 #include "platform/store/settings.h"
 
 namespace platform::saver {
@@ -121,13 +123,38 @@ bool Offered(DisplayMode m) {
 
 QSize PhysicalScreen() { return QSize(Screen::PhysicalWidth(), Screen::PhysicalHeight()); }
 
-// Paints the form's image scaled into the saver window.
+// Paints the form's image scaled into the saver window. Under a logical mode the window shows
+// a screen picture that is brought up to date by what changed in the image; a present repaints
+// (and so sends to the X server) only the changed part of the window.
 class SaverPainter : public QObject {
 public:
     explicit SaverPainter(Form* f) : form(f) {}
     Form* form;
+    ScaledScreen screen;
+
+    // The form's repaint: the changed part, or the whole window without a logical mode.
+    void Present(QWidget* w) {
+        if (!S().mode) {
+            w->repaint();
+            return;
+        }
+        const QRegion changed = Sync(w);
+        if (!changed.isEmpty()) w->repaint(changed);
+    }
 
 protected:
+    // Brings the screen picture up to date with the form's image; the window's changed region.
+    QRegion Sync(QWidget* w) {
+        const Picture& c = std::as_const(*form).Canvas();
+        QRegion changed;
+        if (!screen.Fits(c.Width(), c.Height(), w->width(), w->height())) {
+            screen.Reset(c.Width(), c.Height(), w->width(), w->height());
+            changed = QRegion(w->rect());
+        }
+        for (const PixelRect& r : screen.Update(c)) changed += QRect(r.x, r.y, r.width, r.height);
+        return changed;
+    }
+
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Paint) return false;
         auto* w = static_cast<QWidget*>(o);
@@ -139,12 +166,12 @@ protected:
                                                       c.Width(), c.Height(), QImage::Format_RGB32));
             return true;
         }
-        Box b = FitBox(c.Width(), c.Height(), w->width(), w->height());
-        p.fillRect(w->rect(), Qt::black);
-        if (!c.IsNull())
-            p.drawImage(QRect(b.x, b.y, b.width, b.height),
-                        QImage(reinterpret_cast<const uchar*>(c.Pixels().data()), c.Width(), c.Height(),
-                               QImage::Format_RGB32));
+        Sync(w);
+        const Picture& sc = screen.Screen();
+        if (sc.IsNull()) return true;
+        const QImage image(reinterpret_cast<const uchar*>(sc.Pixels().data()), sc.Width(), sc.Height(),
+                           QImage::Format_RGB32);
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) p.drawImage(r.topLeft(), image, r);
         return true;
     }
 };
@@ -348,7 +375,14 @@ void ShowSaverWindow(Form& form) {
             w = form.Widget();
         }
         if (w) {
-            if (s.saverWidget != w) w->installEventFilter(new SaverPainter(&form));
+            if (s.saverWidget != w) {
+                auto* painter = new SaverPainter(&form);
+                w->installEventFilter(painter);
+                Form* f = &form;
+                form.repaintHook = [painter, f] {
+                    if (QWidget* fw = f->Widget()) painter->Present(fw);
+                };
+            }
             s.saverWidget = w;
             QObject::connect(w, &QObject::destroyed, [w] {
                 if (S().saverWidget == w) S().saverWidget = nullptr;
