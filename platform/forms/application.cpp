@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,18 @@ bool TakeInstanceLock(int& fd) {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true;  // cannot tell: assume no other instance
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// A program started with its standard streams closed (xautolock closes them for the program it
+// starts) gets /dev/null in their place: otherwise the next file or connection it opens takes
+// such a number, and what is written to the stream (Qt's warnings) goes into the lock file or
+// the display connection.
+void OpenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int got = ::open("/dev/null", O_RDWR);  // the lowest free number: this one
+        if (got >= 0 && got != fd) ::close(got);
+    }
 }
 
 }  // namespace
@@ -209,6 +222,7 @@ Application::Application(int& argc, char** argv, std::string title, Backend back
     rt.backend = backend;
     rt.title = std::move(title);
     rt.started = true;
+    detail::OpenClosedStandardStreams();
     if (backend == Backend::Live) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         // Qt's own event dispatcher wakes less often and more cheaply than GLib's.
