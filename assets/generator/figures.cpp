@@ -262,7 +262,7 @@ Rig RigFor(const Figure& f) {
             if (ph == 0) arms(-140, -158, 140, 158);
             else arms(-100, -110, 100, 110);
             if (side) {
-                if (ph == 0) arms(150, 170, 140, 165);
+                if (ph == 0) arms(-150, -165, -140, -160);  // arms up and back: the face in sight
                 else arms(-100, -115, 100, 110);
                 legs(-40, -70, 80, 10);
                 r.lean = 8;
