@@ -159,9 +159,6 @@ bool WriteValue(const fs::path& file, std::string_view section, std::string_view
     return ReplaceFileAtomically(file, ini.Serialise());
 }
 
-fs::path ApplicationFile(std::string_view application) {
-    return SettingsFolder() / "settings" / FileNameFor(application);
-}
 
 fs::path RegistryFile() { return SettingsFolder() / "registry.ini"; }
 
@@ -180,20 +177,24 @@ fs::path SettingsFolder() {
     return DefaultFolder();
 }
 
+fs::path SettingsFile(std::string_view application) {
+    return SettingsFolder() / "settings" / FileNameFor(application);
+}
+
 std::string GetSetting(std::string_view application, std::string_view section,
                        std::string_view key, std::string_view defaultValue) {
-    std::optional<std::string> value = ReadValue(ApplicationFile(application), section, key);
+    std::optional<std::string> value = ReadValue(SettingsFile(application), section, key);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
 void SaveSetting(std::string_view application, std::string_view section, std::string_view key,
                  std::string_view value) {
-    WriteValue(ApplicationFile(application), section, key, value);
+    WriteValue(SettingsFile(application), section, key, value);
 }
 
 void DeleteSetting(std::string_view application, std::string_view section,
                    std::string_view key) {
-    WriteValue(ApplicationFile(application), section, key, std::nullopt);
+    WriteValue(SettingsFile(application), section, key, std::nullopt);
 }
 
 std::optional<std::string> RegQueryString(std::string_view keyPath, std::string_view valueName) {
