@@ -6,6 +6,7 @@
 #include <QtMath>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace art {
 
@@ -114,32 +115,75 @@ void SevenSegment(QPainter& p, const QRect& cell, int digit, int t, const QColor
 }
 
 namespace {
+// A glyph's rows are as wide as the glyph; '#' is a lit pixel.
 struct Glyph { char c; const char* rows[7]; };
-constexpr Glyph kGlyphs[] = {
+constexpr Glyph kRegular[] = {
     {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
+    {'C', {".####", "#....", "#....", "#....", "#....", "#....", ".####"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
     {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
+    {'J', {"....#", "....#", "....#", "....#", "....#", "#...#", ".###."}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
     {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {' ', {".....", ".....", ".....", ".....", ".....", ".....", "....."}},
 };
+constexpr Glyph kNarrow[] = {
+    {'A', {".##.", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
+    {'D', {"###.", "#..#", "#..#", "#..#", "#..#", "#..#", "###."}},
+    {'E', {"####", "#...", "#...", "###.", "#...", "#...", "####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#..#", "##.#", "##.#", "#.##", "#.##", "#..#", "#..#"}},
+    {'O', {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}},
+    {'P', {"###.", "#..#", "#..#", "###.", "#...", "#...", "#..."}},
+    {'R', {"###.", "#..#", "#..#", "###.", "#.#.", "#..#", "#..#"}},
+    {'T', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."}},
+    {'1', {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"}},
+    {' ', {".", ".", ".", ".", ".", ".", "."}},
+};
+
+template <std::size_t N>
+const Glyph* Find(const Glyph (&font)[N], QChar ch) {
+    for (const Glyph& g : font)
+        if (g.c == ch.toLatin1()) return &g;
+    return nullptr;
+}
+const Glyph* Find(PixelFace face, QChar ch) { return face == PixelFace::Narrow ? Find(kNarrow, ch) : Find(kRegular, ch); }
+int Columns(PixelFace face, QChar ch) {
+    const Glyph* g = Find(face, ch);
+    return g ? int(std::strlen(g->rows[0])) : face == PixelFace::Narrow ? 4 : 5;
+}
 }  // namespace
 
-int PixelTextWidth(const QString& text, int s) { return text.isEmpty() ? 0 : (int(text.size()) * 6 - 1) * s; }
+int PixelTextWidth(const QString& text, int s, PixelFace face) {
+    if (text.isEmpty()) return 0;
+    int w = -1;
+    for (QChar ch : text) w += Columns(face, ch) + 1;
+    return w * s;
+}
 
-void PixelText(QPainter& p, int x, int y, const QString& text, const QColor& c, int s) {
+void PixelText(QPainter& p, int x, int y, const QString& text, const QColor& c, int s, PixelFace face) {
     for (QChar ch : text) {
-        for (const Glyph& g : kGlyphs) {
-            if (g.c != ch.toLatin1()) continue;
+        if (const Glyph* g = Find(face, ch))
             for (int r = 0; r < 7; ++r)
-                for (int k = 0; k < 5; ++k)
-                    if (g.rows[r][k] == '#') p.fillRect(x + k * s, y + r * s, s, s, c);
-        }
-        x += 6 * s;
+                for (int k = 0; g->rows[r][k]; ++k)
+                    if (g->rows[r][k] == '#') p.fillRect(x + k * s, y + r * s, s, s, c);
+        x += (Columns(face, ch) + 1) * s;
     }
+}
+
+QString PixelGlyphs(PixelFace face) {
+    QString out;
+    if (face == PixelFace::Narrow) for (const Glyph& g : kNarrow) out += QChar(g.c);
+    else for (const Glyph& g : kRegular) out += QChar(g.c);
+    return out;
 }
 
 void Text(QPainter& p, const QRect& r, int pixelSize, bool bold, const QString& text, const QColor& c, int flags) {

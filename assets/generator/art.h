@@ -44,9 +44,16 @@ QImage MaskOf(const QImage& figure);
 void SevenSegment(QPainter& p, const QRect& cell, int digit, int thickness, const QColor& lit = kLit,
                   const QColor& unlit = kUnlit);
 
-// Small bitmap letters (5x7 cells, scale s) for labels such as "AM" and "PM".
-void PixelText(QPainter& p, int x, int y, const QString& text, const QColor& c, int s = 1);
-int PixelTextWidth(const QString& text, int s = 1);
+// The pixel font of the small labels, seven rows high, one column between letters. Regular: 5
+// columns a letter (labels such as "AM", "PM", "TIME", "MIN"); Narrow: 4 (M 5, T and 1 3, the
+// space 1) for the CD player's mode lines ("REPEAT 1" in 34 columns). A character the face lacks
+// is drawn as nothing in a letter's width.
+enum class PixelFace { Regular, Narrow };
+void PixelText(QPainter& p, int x, int y, const QString& text, const QColor& c, int s = 1,
+               PixelFace face = PixelFace::Regular);
+int PixelTextWidth(const QString& text, int s = 1, PixelFace face = PixelFace::Regular);
+// The characters the face draws, in the font's order (for the contact sheet and the tests).
+QString PixelGlyphs(PixelFace face);
 
 // Japanese text without anti-aliasing (IPAGothic).
 void Text(QPainter& p, const QRect& r, int pixelSize, bool bold, const QString& text,

@@ -28,6 +28,8 @@ const QColor kTongue(0xf0, 0x80, 0x90);
 const QColor kFreckle(0xb0, 0x60, 0x3c);
 const QColor kTowel(0xf4, 0xf6, 0xfa);
 const QColor kTowelShade(0xd8, 0xde, 0xec);
+const QColor kGlasses(0x2a, 0x6a, 0x8a);  // ユリス's round frames
+const QColor kHairPin(0xf0, 0xe0, 0x60);  // ティミ's hair pin
 
 // ---- the style sheet ----------------------------------------------------------------------
 
@@ -260,7 +262,7 @@ Rig RigFor(const Figure& f) {
             if (ph == 0) arms(-140, -158, 140, 158);
             else arms(-100, -110, 100, 110);
             if (side) {
-                if (ph == 0) arms(150, 170, 140, 165);
+                if (ph == 0) arms(-150, -165, -140, -160);  // arms up and back: the face in sight
                 else arms(-100, -115, 100, 110);
                 legs(-40, -70, 80, 10);
                 r.lean = 8;
@@ -896,6 +898,12 @@ void DrawTowelWrap(Ctx& c, double x) {
 
 void DrawMarks(Ctx& c, bool side);
 
+// ティミ's hair pin at x .. x + 6 (units 11 to 14); whole pixels where it is too small to outline.
+void DrawHairPin(Ctx& c, double x) {
+    if (c.detail()) Shape(c, Poly({{x, 11}, {x + 6, 11}, {x + 6, 14}, {x, 14}}), kHairPin);
+    else Dot(c, QRectF(x, 11, 6, 3), kHairPin, 2, 1);
+}
+
 // Hair that hangs behind the head and body (front view; back view draws it over the body).
 void DrawHairBehind(Ctx& c) {
     const Look& L = c.L;
@@ -986,7 +994,7 @@ void DrawHairFront(Ctx& c) {
         case Hair::LongBow: DrawRibbon(c, {10, 6}, L.accent, 1.4); break;
         case Hair::Ponytail: Shape(c, Poly({{13, 6}, {18, 6}, {18, 11}, {13, 11}}), L.accent); break;
         case Hair::Braid: DrawBraid(c, -17, 41, 5); break;
-        case Hair::Bob: Shape(c, Poly({{10, 11}, {16, 11}, {16, 14}, {10, 14}}), C(0xf0e060)); break;
+        case Hair::Bob: DrawHairPin(c, 10); break;
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-17, 10, 6, 6), L.accent); break;
         case Hair::Beret: {
@@ -1047,11 +1055,16 @@ void DrawHeadBack(Ctx& c) {
             Shape(c, Poly({{-4, 37}, {4, 37}, {4, 41}, {-4, 41}}), L.accent);
             break;
         case Hair::Beret: if (WearsBeret(c)) Ell(c, QRectF(-21, 0, 42, 13), L.accent); break;
+        case Hair::Bob: DrawHairPin(c, -16); break;
         case Hair::Shoulder: Ell(c, QRectF(11, 10, 6, 6), L.accent); break;
         case Hair::LongSilver: Shape(c, Poly({{-16, 9}, {-6, 4}, {6, 4}, {16, 9}, {15, 11}, {6, 7}, {-6, 7}, {-15, 11}}), L.accent); break;
         default: break;
     }
     if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, 0);
+    if (L.glasses && c.s >= 0.45) {  // the glasses' arms over the ears
+        Dot(c, QRectF(-23, 27, 3, 1), kGlasses, 2, 1);
+        Dot(c, QRectF(20, 27, 3, 1), kGlasses, 2, 1);
+    }
     DrawMarks(c, false);
 }
 
@@ -1238,7 +1251,10 @@ void DrawCheeks(Ctx& c, double l, double r) {
 }
 
 void DrawGlasses(Ctx& c, double lx, double rx, bool side) {
-    Outline(c);
+    QPen pen(kGlasses);
+    pen.setWidth(c.pen);
+    pen.setCosmetic(true);
+    c.p.setPen(pen);
     c.p.setBrush(Qt::NoBrush);
     if (side) {
         c.p.drawEllipse(QRectF(rx - 5, 23, 10, 11));
@@ -1298,7 +1314,10 @@ void DrawHeadFront(Ctx& c) {
     if (c.s >= 1.5) Fill(c, QRectF(-16, 21.5, 32, 2), kSkinShade);  // the fringe's shadow on the brow
     DrawHairFront(c);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, false);
-    if (c.f.extras & kVisorUp) DrawVisor(c, false, false);
+    if (c.f.extras & kVisorUp) {
+        DrawVisor(c, false, false);
+        if (L.hair == Hair::Ponytail) Shape(c, Poly({{13, 4}, {18, 4}, {18, 9}, {13, 9}}), L.accent);  // the tail through the band
+    }
     DrawMarks(c, false);
 }
 
@@ -1344,21 +1363,25 @@ void DrawHeadSide(Ctx& c) {
     }
     Shape(c, hair, h);
     if (c.detail()) Fill(c, QRectF(-10, 8, 10, 2), Hi(h));
+    // the towel round the hair first: the pieces in the hair stay in sight over it
+    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, -3);
     switch (L.hair) {
         case Hair::TwinTails: DrawRibbon(c, {-12, 14}, L.accent); break;
         case Hair::LongBow: DrawRibbon(c, {-6, 6}, L.accent, 1.4); break;
         case Hair::Ponytail: Shape(c, Poly({{-17, 8}, {-12, 6}, {-11, 11}, {-16, 13}}), L.accent); break;
-        case Hair::Bob: Shape(c, Poly({{6, 10}, {12, 10}, {12, 13}, {6, 13}}), C(0xf0e060)); break;
+        case Hair::Bob: DrawHairPin(c, 6); break;
         case Hair::LongSilver: Shape(c, Poly({{-6, 4}, {10, 5}, {14, 10}, {12, 11}, {9, 8}, {-6, 7}}), L.accent); break;
         case Hair::Shoulder: Ell(c, QRectF(-6, 10, 6, 6), L.accent); break;
         case Hair::Beret:
             if (!WearsBeret(c)) break;
+            // worn a little back on the head, the stalk on top
+            Ell(c, QRectF(-23, 0, 41, 12), L.accent);
             if (c.detail()) Fill(c, QRectF(-14, 2, 10, 1), Hi(L.accent));
+            Shape(c, Poly({{-4, -1}, {-1, -1}, {-1, 1}, {-4, 1}}), Sh(L.accent));
             break;
         case Hair::LowTail: Shape(c, Poly({{-20, 33}, {-15, 33}, {-15, 38}, {-20, 38}}), L.accent); break;
         default: break;
     }
-    if (c.f.outfit == Outfit::Towel && !WearsBeret(c)) DrawTowelWrap(c, -3);
     if (c.f.outfit == Outfit::Yukata && !WearsBeret(c)) Ell(c, QRectF(-12, 4, 7, 7), kWhite);
     if (c.f.extras & kVisorDown) DrawVisor(c, true, true);
     if (c.f.extras & kVisorUp) DrawVisor(c, false, true);

@@ -301,6 +301,38 @@ int ContactSheet(const QString& path, const QString& castPath) {
         if (p.endsWith(QStringLiteral(".png"))) p.chop(4);
         return p + QStringLiteral("-%1.png").arg(n);
     };
+    {
+        // The pixel font of the small labels: every glyph of each face at eight times its size,
+        // then the labels set in it at four times, amber on black as the displays show them.
+        titles.push_back({QStringLiteral("pixel font"), y});
+        int x = kGap, by = y + 28;
+        const auto glyph = [](const QString& text, art::PixelFace face) {
+            QImage img = art::Opaque(art::PixelTextWidth(text, 1, face) + 2, 9, Qt::black);
+            QPainter p(&img);
+            art::PixelText(p, 1, 1, text, art::kLit, 1, face);
+            return img;
+        };
+        for (const auto& [face, name] : {std::pair{art::PixelFace::Regular, "regular"}, std::pair{art::PixelFace::Narrow, "narrow"}}) {
+            for (QChar ch : art::PixelGlyphs(face)) {
+                const QImage img = glyph(QString(ch), face);
+                placed.push_back({img, QStringLiteral("%1 '%2'").arg(name).arg(ch), x, by, 8});
+                x += std::max(img.width() * 8, 70) + kGap;
+            }
+            x = kGap;
+            by += 9 * 8 + 16 + kGap;
+        }
+        for (const auto& [text, face] : {std::pair{"TR", art::PixelFace::Regular}, std::pair{"TIME", art::PixelFace::Regular},
+                                         std::pair{"MIN", art::PixelFace::Regular}, std::pair{"SEC", art::PixelFace::Regular},
+                                         std::pair{"AM", art::PixelFace::Regular}, std::pair{"PM", art::PixelFace::Regular},
+                                         std::pair{"CD PLAYER", art::PixelFace::Regular}, std::pair{"PLAY", art::PixelFace::Regular},
+                                         std::pair{"EJECT", art::PixelFace::Regular}, std::pair{"REPEAT", art::PixelFace::Narrow},
+                                         std::pair{"RANDOM", art::PixelFace::Narrow}, std::pair{"REPEAT 1", art::PixelFace::Narrow}}) {
+            const QImage img = glyph(QString::fromLatin1(text), face);
+            placed.push_back({img, QString::fromLatin1(text), x, by, 4});
+            x += std::max(img.width() * 4, 70) + kGap;
+        }
+        y = by + 9 * 4 + 16 + 2 * kGap;
+    }
     for (const auto& prog : assets::lists::kPrograms) {
         std::vector<Drawn> drawn;
         std::string error;

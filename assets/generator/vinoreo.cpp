@@ -143,8 +143,7 @@ QImage ModeLine(int mode, bool lit) {
     art::Crisp(p);
     const QColor c = lit ? art::kLit : art::kUnlit;
     art::Fill(p, QRectF(1, 2, 4, 4), lit ? QColor(0x60, 0xf0, 0x60) : art::kUnlit);
-    art::Text(p, QRect(7, -1, r.width() - 7, r.height() + 2), 8, false, kModeLineText[mode], c,
-              Qt::AlignLeft | Qt::AlignVCenter);
+    art::PixelText(p, 7, 1, kModeLineText[mode], c, 1, art::PixelFace::Narrow);
     return img;
 }
 
@@ -185,8 +184,8 @@ QImage TimeDisplay() {
     for (int x : {0, 18, 44, 62}) art::SevenSegment(p, QRect(x, 0, 16, 32), 8, 2, art::kUnlit, art::kUnlit);
     p.fillRect(37, 7, 3, 3, art::kUnlit);
     p.fillRect(37, 16, 3, 3, art::kUnlit);
-    art::Text(p, QRect(0, 32, 34, 8), 8, false, "MIN", kDimAmber, Qt::AlignCenter);
-    art::Text(p, QRect(44, 32, 34, 8), 8, false, "SEC", kDimAmber, Qt::AlignCenter);
+    art::PixelText(p, 17 - art::PixelTextWidth("MIN") / 2, 33, "MIN", kDimAmber);
+    art::PixelText(p, 61 - art::PixelTextWidth("SEC") / 2, 33, "SEC", kDimAmber);
     return img;
 }
 
@@ -266,7 +265,7 @@ QImage Face() {
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(QPolygon(QVector<QPoint>{{0, 2}, {0, 301}, {2, 303}, {229, 303}, {231, 301}, {231, 2}, {229, 0}, {2, 0}}));
     art::Text(p, QRect(10, 5, 120, 18), 14, true, "ヴィノレオ", kCream, Qt::AlignLeft | Qt::AlignVCenter);
-    art::Text(p, QRect(110, 7, 86, 14), 9, false, "CD PLAYER", art::Hi(kModeFace), Qt::AlignRight | Qt::AlignVCenter);
+    art::PixelText(p, 196 - art::PixelTextWidth("CD PLAYER"), 10, "CD PLAYER", art::Hi(kModeFace));
     // The display window: track, mode lines, time.
     art::Box(p, QRectF(14, 25, 204, 59), kPanel);
     art::Fill(p, QRectF(15, 26, 202, 1), QColor(0x30, 0x30, 0x40));
@@ -281,8 +280,8 @@ QImage Face() {
     p.drawImage(10, 110, Stage());
     // The key pad.
     art::Box(p, QRectF(12, 250, 208, 42), art::Sh(kBody));
-    art::Text(p, QRect(16, 235, 120, 14), 9, false, "PLAY", art::Hi(kModeFace), Qt::AlignLeft | Qt::AlignVCenter);
-    art::Text(p, QRect(184, 235, 36, 14), 9, false, "EJECT", art::Hi(kModeFace), Qt::AlignRight | Qt::AlignVCenter);
+    art::PixelText(p, 16, 238, "PLAY", art::Hi(kModeFace));
+    art::PixelText(p, 220 - art::PixelTextWidth("EJECT"), 238, "EJECT", art::Hi(kModeFace));
     for (const Key& k : kKeys) p.drawImage(k.rect.topLeft(), KeyLook(k.index, k.rect.width(), k.rect.height(), Look::Rest));
     return img;
 }

@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "generator/art.h"
 #include "generator/figures.h"
 #include "generator/output.h"
 
@@ -142,6 +145,96 @@ TEST(Figures, SideViewsFaceTheWayAsked) {
         ++checked;
     }
     EXPECT_GT(checked, 40);
+}
+
+// Each character's signature piece by its colour: ペルノ's ribbons, ティミ's hair pin, ザビナ's bow,
+// フィッカ's hair tie, ユリス's glasses, ルッカ's beret, リネア's hairband, モルネ's hair clip. Every
+// view of the character shows it on her head, and no pixel of it (nor of its highlight or shade)
+// lies apart from the figure. ルッカ takes her beret off for the bath and the yukata.
+TEST(Figures, EveryViewKeepsTheCharactersSignaturePiece) {
+    struct Piece {
+        Who who;
+        QRgb colour;
+        QRgb hair;
+    };
+    const Piece pieces[] = {
+        {Who::Peruno, 0xe02030, 0xf06a9a}, {Who::Timi, 0xf0e060, 0x5ab0f0},  {Who::Zabina, 0x4a2a6a, 0x9a6ad0},
+        {Who::Fikka, 0xff8020, 0xff9a30},  {Who::Yulis, 0x2a6a8a, 0x5ad0a0}, {Who::Rukka, 0xa83048, 0x8a4e2c},
+        {Who::Linea, 0x34508a, 0xc8ccd8},  {Who::Morne, 0xe0b040, 0xb8a0e0},
+    };
+    auto rgb = [](QRgb px) { return px & 0xffffffu; };
+    std::map<std::string, int> views;
+    for (const CastEntry& e : Cast()) {
+        const Piece* piece = nullptr;
+        for (const Piece& p : pieces)
+            if (p.who == e.figure.who) piece = &p;
+        if (!piece) continue;
+        if (e.figure.who == Who::Rukka && (e.figure.outfit == figures::Outfit::Towel || e.figure.outfit == figures::Outfit::Yukata))
+            continue;
+        if (e.place.height < 60) continue;  // the smallest figures keep only hair and clothes
+        SCOPED_TRACE(e.label);
+        const QImage img = figures::Frame(e.figure, e.frame, e.place);
+        const QRgb hi = rgb(art::Hi(QColor(piece->colour)).rgb()), sh = rgb(art::Sh(QColor(piece->colour)).rgb());
+        auto isPiece = [&](QRgb px) { return qAlpha(px) && (rgb(px) == piece->colour || rgb(px) == hi || rgb(px) == sh); };
+        // The head: from a little above the hair's top down by a third of the standing height.
+        int hairTop = -1;
+        for (int y = 0; y < img.height() && hairTop < 0; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) && rgb(img.pixel(x, y)) == piece->hair) { hairTop = y; break; }
+        ASSERT_GE(hairTop, 0) << "no hair";
+        const int headBottom = hairTop + int(e.place.height / 3);
+        int onHead = 0;
+        for (int y = std::max(0, hairTop - 6); y <= std::min(headBottom, img.height() - 1); ++y)
+            for (int x = 0; x < img.width(); ++x) onHead += isPiece(img.pixel(x, y)) && rgb(img.pixel(x, y)) == piece->colour;
+        EXPECT_GT(onHead, 0) << "the signature piece is missing";
+        // The figure: the largest set of opaque pixels joined side by side or corner to corner.
+        std::vector<int> part(img.width() * img.height(), -1);
+        std::vector<int> sizes;
+        for (int start = 0; start < int(part.size()); ++start) {
+            if (part[start] >= 0 || !qAlpha(img.pixel(start % img.width(), start / img.width()))) continue;
+            const int id = int(sizes.size());
+            sizes.push_back(0);
+            std::vector<int> todo{start};
+            part[start] = id;
+            while (!todo.empty()) {
+                const int i = todo.back();
+                todo.pop_back();
+                ++sizes[id];
+                const int x = i % img.width(), y = i / img.width();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (!img.valid(nx, ny) || !qAlpha(img.pixel(nx, ny))) continue;
+                        const int n = ny * img.width() + nx;
+                        if (part[n] < 0) part[n] = id, todo.push_back(n);
+                    }
+            }
+        }
+        const int figure = int(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+        int apart = 0;
+        for (int i = 0; i < int(part.size()); ++i)
+            apart += isPiece(img.pixel(i % img.width(), i / img.width())) && part[i] != figure;
+        EXPECT_EQ(apart, 0) << "pixels of the signature piece apart from the figure";
+        // On the head its highlight and shade lie on the piece: within an outline's width and a few
+        // pixels (growing with the figure) of the piece's own colour.
+        const double scale = e.place.height / 126.0;
+        const int reach = 2 + int(3 * scale) + (scale < 2.2 ? 1 : int(std::lround(scale * 0.6)));
+        int loose = 0;
+        for (int y = std::max(0, hairTop - 6); y <= std::min(headBottom, img.height() - 1); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (!isPiece(img.pixel(x, y)) || rgb(img.pixel(x, y)) == piece->colour) continue;
+                bool near = false;
+                for (int dy = -reach; dy <= reach && !near; ++dy)
+                    for (int dx = -reach; dx <= reach && !near; ++dx)
+                        near = img.valid(x + dx, y + dy) && qAlpha(img.pixel(x + dx, y + dy)) && rgb(img.pixel(x + dx, y + dy)) == piece->colour;
+                loose += !near;
+            }
+        EXPECT_EQ(loose, 0) << "highlight or shade of the signature piece without the piece";
+        ++views[std::string(figures::Name(e.figure.who)) + (e.figure.view == View::Front ? " F" : e.figure.view == View::Back ? " B" : " side")];
+    }
+    // Every character is checked from the front, and the cast's side and back views are among them.
+    for (const char* must : {"ルッカ side", "ルッカ F", "ペルノ B", "ペルノ side", "ザビナ side", "ザビナ B", "ユリス B", "ユリス side", "リネア side", "モルネ side", "ティミ B"})
+        EXPECT_GT(views[must], 0) << must;
 }
 
 std::vector<QImage> Frames(QSize size, int maxFrames) {

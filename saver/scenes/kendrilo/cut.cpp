@@ -12,6 +12,14 @@ namespace {
 void Copy(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy) {
     platform::BitBlt(dst, x, y, w, h, src, sx, sy, platform::RasterOp::SrcCopy);
 }
+// A copy onto the screen kept within the scene's width x height from its top-left corner: on a
+// screen larger than the scene the rest stays as it is.
+void CopyWithin(Picture& dst, int width, int height, int x, int y, int w, int h, const Picture& src, int sx, int sy) {
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + w, width), bottom = std::min(y + h, height);
+    if (right <= left || bottom <= top) return;
+    Copy(dst, left, top, right - left, bottom - top, src, sx + left - x, sy + top - y);
+}
 }  // namespace
 
 void NextLeftOfCut(Picture& dst, const Picture& nxt, int width, int b) {
@@ -45,15 +53,17 @@ void BuildCutWallpaper(Picture& wall, const Picture& cur, const Picture& nxt, in
 
 void FallStep(Picture& screen, const Picture& cur, const Picture& nxt, int width, int height, int i) {
     const int n = Bands(height);
+    const auto copy = [&](int x, int y, int w, int h, const Picture& src, int sx, int sy) {
+        CopyWithin(screen, width, height, x, y, w, h, src, sx, sy);
+    };
     for (int j = 0; j <= n - i; ++j) {
         const int left = width - 16 * j;
         for (int k = 0; k <= 15; ++k) {
-            Copy(screen, left + 16 - k, 16 * (i + j - 1) + k, k + 1, 1, nxt, left + 16 - k, 16 * (i + j - 1) + k);
-            Copy(screen, left, 16 * (i + j) + k, 16 - k, 1, nxt, left, 16 * (i + j) + k);
+            copy(left + 16 - k, 16 * (i + j - 1) + k, k + 1, 1, nxt, left + 16 - k, 16 * (i + j - 1) + k);
+            copy(left, 16 * (i + j) + k, 16 - k, 1, nxt, left, 16 * (i + j) + k);
         }
-        Copy(screen, left, 16 * (i + j + 2), 16 * (j + 1), 16, cur, left, 16 * (j + 1));
-        for (int k = 0; k <= 15; ++k)
-            Copy(screen, left + 16 - k, 16 * (i + j + 1) + k, k + 1, 1, cur, left + 16 - k, 16 * j + k);
+        copy(left, 16 * (i + j + 2), 16 * (j + 1), 16, cur, left, 16 * (j + 1));
+        for (int k = 0; k <= 15; ++k) copy(left + 16 - k, 16 * (i + j + 1) + k, k + 1, 1, cur, left + 16 - k, 16 * j + k);
     }
 }
 

@@ -32,7 +32,8 @@ void BuildCutWallpaper(platform::Picture& wall, const platform::Picture& cur, co
 
 // Step i of the fall, straight onto `screen`: the next wallpaper laid on the diagonal strip
 // W + 16i <= x + y < W + 16(i + 1), and the current wallpaper's part with x + y >= W + 16 drawn
-// 16(i + 1) pixels lower.
+// 16(i + 1) pixels lower. Nothing is drawn beyond width x height: on a larger screen the rest
+// stays as it is.
 void FallStep(platform::Picture& screen, const platform::Picture& cur, const platform::Picture& nxt, int width,
               int height, int i);
 

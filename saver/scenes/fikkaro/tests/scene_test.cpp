@@ -32,6 +32,15 @@ protected:
             if (trace[i].kind == Kind::Wait && trace[i].amount == 10) out.push_back(i);
         return out;
     }
+    // The pauses between two indices: Sleep milliseconds and Wait tenths, each summed.
+    std::pair<std::int64_t, std::int64_t> Pauses(std::size_t from, std::size_t to) const {
+        std::int64_t ms = 0, tenths = 0;
+        for (std::size_t i = from; i < std::min(to, trace.size()); ++i) {
+            if (trace[i].kind == Kind::Sleep) ms += trace[i].amount;
+            if (trace[i].kind == Kind::Wait) tenths += trace[i].amount;
+        }
+        return {ms, tenths};
+    }
     // The unmasked frames drawn between two indices.
     std::vector<SceneCall> Frames(std::size_t from, std::size_t to) const {
         std::vector<SceneCall> out;
@@ -136,6 +145,9 @@ TEST_F(FikkaroTest, TheBounceCrossesInQuarterCirclesWithASoundAtEveryTouch) {
         const auto frames = Frames(from, to);
         EXPECT_EQ(frames.size(), c.pictures);
         EXPECT_EQ(Count(Kind::PlayWave, from, to), 1 + c.touches);
+        // 40 ms after every picture but the extra one at each touch.
+        EXPECT_EQ(Count(Kind::Sleep, from, to), c.pictures - c.touches);
+        EXPECT_EQ(Pauses(from, to), std::make_pair(std::int64_t(40 * (c.pictures - c.touches)), std::int64_t(0)));
         EXPECT_EQ(Count(Kind::Reseed, starts[n], from), 2u);
         // From the top of an arc at the left edge to fully off the right edge.
         EXPECT_EQ(frames.front().x, 0);
@@ -178,6 +190,18 @@ TEST_F(FikkaroTest, TheThreeLeavings) {
         EXPECT_LT(from, starts[pass + 1]) << file;
         return Frames(from, starts[pass + 1]);
     };
+    // Each leaving's pauses, from its sound to the next pass: Sleep ms and Wait tenths (the closing
+    // Wait 50 included). Running: 100 ms a picture; waving: Wait 3 a picture; sliding: 200 ms.
+    const struct {
+        std::size_t pass;
+        const char* file;
+        std::int64_t ms, tenths;
+    } pauses[] = {{0, "0505.wav", 8 * 100, 50}, {1, "0505.wav", 32 * 100, 50}, {2, "0508.wav", 0, 22 * 3 + 50},
+                  {3, "0510.wav", 7 * 200, 50}};
+    for (const auto& c : pauses) {
+        SCOPED_TRACE(c.pass);
+        EXPECT_EQ(Pauses(IndexOf(Kind::PlayWave, c.file, starts[c.pass]), starts[c.pass + 1]), std::make_pair(c.ms, c.tenths));
+    }
     // Running left: groups of four pictures 20 pixels apart, until a group ends at -100 or less.
     for (std::size_t pass : {0u, 1u}) {
         const auto run = after(pass, "0505.wav");

@@ -123,6 +123,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CutTest, ::testing::Values(Size{96, 64}, Size{80
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
+// On a screen larger than 640x480 (the display switch failed) the wallpaper boxes have the
+// screen's size; the fall keeps to the top-left 640x480 and the rest of the screen stays black.
+TEST(CutFall, OnALargerScreenTheFallKeepsToTheTopLeft640x480) {
+    const int sw = 800, sh = 600, w = 640, h = 480;
+    const Picture cur = Labelled(kCur, sw, sh), nxt = Labelled(kNxt, sw, sh);
+    Picture screen(sw, sh);
+    screen.Fill(Color{0, 0, 0});
+    cut::BuildCutWallpaper(screen, cur, nxt, w, h);
+    for (int i = 0; i <= cut::Bands(h); ++i) cut::FallStep(screen, cur, nxt, w, h, i);
+    EXPECT_EQ(Wrong(screen,
+                    [&](int x, int y) { return x < w && y < h ? Label(kNxt, x, y) : 0xff000000u; },
+                    "after the fall"),
+              0);
+}
+
 TEST(CutFall, Its31PausesShortenBy3AndSumTo1643Ms) {
     int sum = 0;
     for (int i = 0; i <= 30; ++i) sum += cut::FallPause(i);

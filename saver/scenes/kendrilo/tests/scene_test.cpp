@@ -195,6 +195,35 @@ TEST_F(KendriloTest, AfterTheSlideTheScreenIsTheCutWallpaperWithTheFigure) {
     EXPECT_EQ(wrongScreen, 0);
 }
 
+// The switch to 640x480 fails: the saver runs on the larger real screen, the scene keeps to its
+// top-left 640x480 with all its pictures, and the rest of the screen stays black.
+TEST_F(KendriloTest, AFailedDisplaySwitchKeepsTheSceneTopLeftAndTheRestBlack) {
+    saver::SetDisplayAnswer([](saver::DisplayMode, int) { return saver::DISP_CHANGE_FAILED; });
+    Picture shown;
+    std::size_t presents = 0;
+    saver_frame::SetSceneObserver([&](const SceneCall& c) {
+        if (shown.IsNull() && c.kind == Kind::Present) ++presents;
+        if (shown.IsNull() && c.kind == Kind::TimerInterval) shown = Screen();
+    });
+    // The saver says the switch failed and goes on at the real size.
+    ASSERT_EQ(Run(5000 + kSilentSceneMs + 500, [](Harness& h) { h.AnswerMsgBox(MsgBoxResult::OK); }), Result::Ended)
+        << h.Problem();
+    ASSERT_FALSE(shown.IsNull()) << "the scene did not end";
+    ASSERT_GT(shown.Width(), 640);
+    ASSERT_GT(shown.Height(), 480);
+    // walk-in 10, swing 6, slide 496, poses 3, walk-out 9
+    EXPECT_EQ(presents, 10u + 6u + 496u + 3u + 9u);
+    const Picture w1 = Wallpaper(1);
+    int wrongScene = 0, notBlack = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x) {
+            if (x < 640 && y < 480) wrongScene += *shown.GetPixel(x, y) != *w1.GetPixel(x, y);
+            else notBlack += *shown.GetPixel(x, y) != Color{0, 0, 0};
+        }
+    EXPECT_EQ(wrongScene, 0) << "the top-left 640x480 is not the next wallpaper";
+    EXPECT_EQ(notBlack, 0) << "pixels drawn outside the top-left 640x480";
+}
+
 TEST_F(KendriloTest, WallpaperNineLeadsToZero) {
     ASSERT_EQ(Run(5000 + kSilentSceneMs + 2000, [](Harness& h) { h.At(100).Do([] { kendrilo::WallpaperIndex = 9; }); }),
               Result::Ended)

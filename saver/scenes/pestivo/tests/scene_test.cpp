@@ -85,6 +85,45 @@ protected:
     }
 };
 
+// フィッカ faces the way she moves on every step of the paths: the strip's frame shows her mouth
+// on the side she goes to (left hops and runs in frames 0 and 1, right hops and the step back in
+// frame 2), the side judged from where her mouth lies in the frame's head.
+TEST_F(PestivoTest, SheFacesTheWaySheMovesOnEveryPathStep) {
+    ASSERT_EQ(Run(36000), Result::Ended) << h.Problem();
+    const Pass p = Split(Beats(), 0);
+    const Picture strip = *LoadNamedPicture("frmImageBuffer.picChar#0");
+    // +1 facing right, -1 facing left: her mouth right or left of the middle of her head (the
+    // strip's ground is pure white, which no figure pixel has).
+    const auto inside = [&](int frame, int x, int y) { return *strip.GetPixel(frame * 100 + x, y) != Color{255, 255, 255}; };
+    const auto facing = [&](int frame) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (inside(frame, x, y)) top = top < 0 ? y : top, bottom = y;
+        double head = 0, mouth = 0;
+        int nHead = 0, nMouth = 0;
+        for (int y = top; y <= top + (bottom - top) * 45 / 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (!inside(frame, x, y)) continue;
+                head += x, ++nHead;
+                const Color c = *strip.GetPixel(frame * 100 + x, y);
+                if (c == Color{0xa8, 0x30, 0x40} || c == Color{0xf0, 0x80, 0x90}) mouth += x, ++nMouth;
+            }
+        EXPECT_GT(nMouth, 4) << "frame " << frame << ": her face does not show";
+        return nMouth && mouth / nMouth > head / nHead ? 1 : -1;
+    };
+    int checked = 0;
+    for (const auto* path : {&p.path0, &p.path1, &p.path2, &p.path3})
+        for (std::size_t s = 1; s < path->size(); ++s) {
+            const int dx = (*path)[s].fikka->x - (*path)[s - 1].fikka->x;
+            if (dx == 0) continue;
+            EXPECT_EQ(facing((*path)[s].fikka->frame), dx > 0 ? 1 : -1)
+                << "frame " << (*path)[s].fikka->frame << " at x " << (*path)[s].fikka->x;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 28 + 26 + 23 + 7);
+}
+
 TEST_F(PestivoTest, ASilentPassTakes34700MsIn203Pictures) {
     ASSERT_EQ(Run(75000), Result::Ended) << h.Problem();
     const auto starts = PassStarts();
