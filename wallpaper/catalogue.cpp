@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <system_error>
 #include <vector>
 
 #include "platform/forms/application.h"
 #include "platform/forms/msgbox.h"
+#include "platform/store/file_io.h"
 #include "platform/time/convert.h"
 
 namespace murivex {
@@ -30,6 +31,10 @@ struct KnownFile {
     std::uint64_t resourceHash = 0;
 };
 constexpr const char* kCacheFileName = "bonus.cache";
+// The cache holds a line for each of the 24 files; anything much larger is not ours.
+constexpr std::size_t kMaxCacheFileSize = 64 * 1024;
+// The flags file is a line of six flags and whatever else its program keeps there.
+constexpr std::size_t kMaxFlagsFileSize = 1 << 20;
 std::map<std::string, KnownFile>& KnownFiles() {
     static std::map<std::string, KnownFile> files;
     return files;
@@ -52,7 +57,10 @@ fs::path CacheFile() { return platform::App::Path() / "image" / kCacheFileName; 
 
 void ReadCache() {
     g_cacheRead = true;
-    std::ifstream in(CacheFile());
+    // A damaged, oversized or odd cache (no regular file) is no cache: the files are compared.
+    const platform::FileContents cache = platform::ReadWholeFile(CacheFile(), kMaxCacheFileSize);
+    if (cache.status != platform::ReadStatus::Ok) return;
+    std::istringstream in(cache.bytes);
     std::string name;
     KnownFile k;
     while (in >> name >> k.size >> k.time >> k.resourceHash)
@@ -63,17 +71,8 @@ void WriteCache() {
     std::string text;
     for (const auto& [name, k] : KnownFiles())
         text += name + " " + std::to_string(k.size) + " " + std::to_string(k.time) + " " + std::to_string(k.resourceHash) + "\n";
-    const fs::path file = CacheFile();
-    fs::path tmp = file;
-    tmp += ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out << text;
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) fs::remove(tmp, ec);
+    // Written whole or not at all: a cache that cannot be written is only a lost shortcut.
+    platform::ReplaceFileAtomically(CacheFile(), text);
 }
 
 std::optional<KnownFile> Stat(const fs::path& file) {
@@ -121,55 +120,23 @@ const platform::BitmapResource* FindBonus(int id) {
 }
 
 // The BMP bytes of a resource: stored as BMP they are written as they are; other encodings are
-// decoded and written as 24-bit BMP.
-std::optional<std::vector<std::uint8_t>> BmpBytes(const platform::BitmapResource& r) {
-    if (r.size >= 2 && r.data[0] == 'B' && r.data[1] == 'M') return std::vector<std::uint8_t>(r.data, r.data + r.size);
+// decoded and encoded as 24-bit BMP in memory.
+std::optional<std::string> BmpBytes(const platform::BitmapResource& r) {
+    if (r.size >= 2 && r.data[0] == 'B' && r.data[1] == 'M')
+        return std::string(reinterpret_cast<const char*>(r.data), r.size);
     auto pic = platform::Picture::LoadFromData({r.data, r.size});
     if (!pic) return std::nullopt;
-    const fs::path tmp = fs::temp_directory_path() / ("murivex-" + std::to_string(r.id) + ".bmp");
-    if (!pic->Save(tmp)) return std::nullopt;
-    std::ifstream in(tmp, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return bytes;
+    return pic->Encode(platform::PictureFormat::Bmp24);
 }
 
-bool FileHolds(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec || size != bytes.size()) return false;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> buf(1 << 16);
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t n = std::min(buf.size(), bytes.size() - at);
-        if (!in.read(buf.data(), std::streamsize(n))) return false;
-        if (std::memcmp(buf.data(), bytes.data() + at, n) != 0) return false;
-        at += n;
-    }
-    return true;
+// Whether the file holds exactly these bytes (a file of another size, or no regular file, does not).
+bool FileHolds(const fs::path& file, const std::string& bytes) {
+    const platform::FileContents now = platform::ReadWholeFile(file, bytes.size());
+    return now.status == platform::ReadStatus::Ok && now.bytes == bytes;
 }
 
-bool WriteAtomically(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (!ec) return true;
-    fs::remove(tmp, ec);
-    return false;
+bool WriteAtomically(const fs::path& file, const std::string& bytes) {
+    return platform::MakeFolders(file.parent_path()) && platform::ReplaceFileAtomically(file, bytes);
 }
 
 bool StillKnown(const fs::path& file, const platform::BitmapResource& r) {
@@ -208,7 +175,9 @@ void BuildWallPaperPaths() {
 }
 
 std::string ParentFolderText(const std::string& folder) {
-    for (int k = int(folder.size()) - 2; k >= 1; --k)
+    // Down to the first character: the separator of a folder directly under the root is the
+    // root itself, as the drive's separator is for a folder directly on a drive.
+    for (int k = int(folder.size()) - 2; k >= 0; --k)
         if (folder[std::size_t(k)] == '/') return folder.substr(0, std::size_t(k) + 1);
     return {};
 }
@@ -217,15 +186,13 @@ std::string FlagsFilePath() { return ParentFolderText(ProgramFolderText()) + kFl
 
 std::optional<std::string> ReadFlagsLine(bool* empty) {
     if (empty) *empty = false;
-    std::error_code ec;
-    const fs::path file = FlagsFilePath();
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    // The companion program's file: anything but a regular file of a sensible size counts as absent.
+    const platform::FileContents file = platform::ReadWholeFile(FlagsFilePath(), kMaxFlagsFileSize);
+    if (file.status != platform::ReadStatus::Ok) return std::nullopt;
     std::string line;
-    char c;
     bool any = false;
-    while (line.size() < 155 && in.get(c)) {
+    for (char c : file.bytes) {
+        if (line.size() >= 155) break;
         any = true;
         if (c == '\r' || c == '\n' || c == '\0') break;
         line.push_back(c);
@@ -265,7 +232,7 @@ bool ExtractBonusBitmaps(int n) {
         const fs::path file = image / PictureFileName(n, s);
         const platform::BitmapResource* r = FindBonus(BonusResourceId(n, s));
         if (r && StillKnown(file, *r)) continue;
-        std::optional<std::vector<std::uint8_t>> bytes;
+        std::optional<std::string> bytes;
         if (r) bytes = BmpBytes(*r);
         bool written = false;
         if (bytes) {
@@ -296,7 +263,7 @@ void CheckBonusWallPapers(const std::function<void(int, const platform::Picture&
         any = true;
         ExtractBonusBitmaps(n);
         BonusUnlocked[std::size_t(i - kFirstBonus)] = true;
-        if (auto pic = platform::Picture::Load(WallPaperPaths[std::size_t(i)][0]); pic && showThumbnail) showThumbnail(i, *pic);
+        if (auto pic = platform::Picture::Load(WallPaperPaths[std::size_t(i)][0], kThumbnailLimits); pic && showThumbnail) showThumbnail(i, *pic);
     }
     if (any) StoreBonusFlags();
 }

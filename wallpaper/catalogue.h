@@ -20,6 +20,10 @@ namespace murivex {
 
 inline constexpr const char* kFlagsFileName = "tavimini.ini";
 
+// A thumbnail file is only ever shown at 128 x 96: it is decoded at that size, and a file above
+// 16 MiB or a picture above 2048 x 2048 pixels counts as damaged.
+inline const platform::PictureLimits kThumbnailLimits{std::size_t(16) << 20, 2048 * 2048, 128, 96};
+
 // Fills WallPaperPaths from the program's folder.
 void BuildWallPaperPaths();
 // "QV_" + two-digit number + size letter ("", "S", "M", "L" for s = 0 to 3) + ".bmp".

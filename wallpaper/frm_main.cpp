@@ -136,7 +136,7 @@ void frmMain::LayoutPanes() {
     bool reported = false;
     for (int i = 0; i < kWallPapers; ++i) {
         imgWallPapers[i].Move((i % 3) * 138 + 10, (i / 3) * 106 + 10, kThumbWidth, kThumbHeight);
-        auto pic = platform::Picture::Load(WallPaperPaths[std::size_t(i)][0]);
+        auto pic = platform::Picture::Load(WallPaperPaths[std::size_t(i)][0], kThumbnailLimits);
         imgWallPapers[i].SetPicture(pic ? *pic : platform::Picture());
         if (!pic && !reported) {
             // The place stays empty and the layout goes on; the box shows once per layout.
@@ -198,6 +198,12 @@ void frmMain::Form_MouseMove(const MouseEvent& e) {
 void frmMain::Form_QueryUnload(int& cancel, platform::UnloadMode mode) {
     switch (mode) {
         case platform::UnloadMode::UserClose:
+            // Without a notification area the window cannot go to the tray, and no menu of it
+            // has an exit: closing it ends the program as the tray menu's exit does.
+            if (!platform::IsTrayAvailable()) {
+                ExitChanger();
+                break;
+            }
             cancel = 1;
             HideToTray(*this);
             break;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "platform/desktop/internal.h"
 #include "platform/desktop/wallpaper_setting.h"
 #include "platform/forms/application.h"
+#include "platform/gfx/qt_bridge.h"
 #include "platform/store/settings.h"
 
 namespace platform::desktop {
@@ -30,11 +32,11 @@ constexpr std::string_view kDesktopKey = "Control Panel\\desktop";
 
 bool TileSetting() { return RegQueryString(kDesktopKey, "TileWallPaper").value_or("") == "1"; }
 
+// A wallpaper file from outside, through the one checked reader of picture files (a FIFO or a
+// link to a device reads as unreadable, without waiting).
 std::optional<QImage> ReadPicture(std::string_view path) {
-    QImageReader reader(QString::fromUtf8(path.data(), qsizetype(path.size())));
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return std::nullopt;
+    std::optional<QImage> image = ReadImageFile(std::filesystem::path(std::string(path)), PictureLimits{});
+    if (!image || image->width() <= 0 || image->height() <= 0) return std::nullopt;
     return image;
 }
 
@@ -257,11 +259,17 @@ bool PixmapExists(xcb_connection_t* c, std::uint32_t pixmap) {
     return g != nullptr;
 }
 
-// Frees the pixmap we set before, if it still exists: its client was closed in RetainPermanent
-// mode, and killing that client destroys what it kept.
-void FreeOurPrevious(xcb_connection_t* c, xcb_window_t root, xcb_atom_t ours, std::uint32_t keep) {
+// Frees the pixmap we set before: its client was closed in RetainPermanent mode, and killing
+// that client destroys what it kept. Only while a root property still names it: once another
+// setter has taken the root it may have freed ours, and the id may now belong to another
+// program's resource, which a kill would take down with its whole client. Then it is forgotten.
+void FreeOurPrevious(xcb_connection_t* c, xcb_window_t root, xcb_atom_t ours, std::uint32_t keep,
+                     std::initializer_list<xcb_atom_t> shownBy) {
     auto old = Pixmap32(c, root, ours);
-    if (old && *old != keep && *old != XCB_NONE && PixmapExists(c, *old)) xcb_kill_client(c, *old);
+    if (!old || *old == keep || *old == XCB_NONE) return;
+    bool stillShown = false;
+    for (xcb_atom_t a : shownBy) stillShown = stillShown || Pixmap32(c, root, a) == old;
+    if (stillShown && PixmapExists(c, *old)) xcb_kill_client(c, *old);
 }
 
 std::vector<std::string> MonitorNames() {
@@ -294,7 +302,7 @@ bool LiveSet(std::string_view path, bool tiled) {
 
     if (!picture) {
         // No wallpaper: the background colour, no root pixmap properties, ours freed.
-        FreeOurPrevious(s.c, l->root, ours, XCB_NONE);
+        FreeOurPrevious(s.c, l->root, ours, XCB_NONE, {xrootpmap, esetroot});
         const Rgb bg = BackgroundColour();
         const std::uint32_t pixel = PixelOf(*l, bg.r, bg.g, bg.b);
         xcb_change_window_attributes(s.c, l->root, XCB_CW_BACK_PIXEL, &pixel);
@@ -307,7 +315,7 @@ bool LiveSet(std::string_view path, bool tiled) {
         const xcb_pixmap_t pixmap = DrawWallpaper(s.c, *l, *picture, tiled);
         xcb_change_window_attributes(s.c, l->root, XCB_CW_BACK_PIXMAP, &pixmap);
         xcb_clear_area(s.c, 0, l->root, 0, 0, 0, 0);
-        FreeOurPrevious(s.c, l->root, ours, pixmap);
+        FreeOurPrevious(s.c, l->root, ours, pixmap, {xrootpmap, esetroot});
         for (xcb_atom_t a : {xrootpmap, esetroot, ours})
             xcb_change_property(s.c, XCB_PROP_MODE_REPLACE, l->root, a, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
         if (!s.Sync()) return false;

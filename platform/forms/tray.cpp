@@ -2,7 +2,14 @@
 
 #include "platform/forms/tray.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QWidget>
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -81,15 +88,88 @@ void Deliver(Form* form, int message) {
     form->DeliverTrayMessage(message);
 }
 
+// While the program handles a left press on an icon (the tray menu it opens runs inside that
+// handler), a second press on the icon within the double-click time would go to the menu, whose
+// grab takes every press: it closes the menu, and the icon never sees its double click. This
+// filter notices that press; once the handler has returned, the icon's double click follows.
+// A busy program may also take the second press before the menu has taken the pointer: the icon
+// then reports its double click while the menu is still opening, and the menu is closed as soon
+// as it shows.
+class SecondPressWatch : public QObject {
+public:
+    SecondPressWatch(LiveIcon* entry) : entry_(entry), first_(QCursor::pos()), outer_(active_) {
+        since_.start();
+        active_ = this;
+        qApp->installEventFilter(this);
+    }
+    ~SecondPressWatch() override {
+        qApp->removeEventFilter(this);
+        active_ = outer_;
+    }
+    bool seen() const { return seen_; }
+    // The watch of the press being handled now, if any.
+    static SecondPressWatch* Active() { return active_; }
+    void DoubleClickedMeanwhile() {
+        seen_ = true;
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        else
+            closeMenu_ = true;
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (closeMenu_ && event->type() == QEvent::Show && target->isWidgetType() &&
+            static_cast<QWidget*>(target)->windowType() == Qt::Popup) {
+            closeMenu_ = false;
+            QMetaObject::invokeMethod(static_cast<QWidget*>(target), &QWidget::close, Qt::QueuedConnection);
+            return false;
+        }
+        if (seen_ || event->type() != QEvent::MouseButtonPress || !entry_->icon) return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton || since_.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            return false;
+        // On the icon: where the first press was (as a double click counts it), or inside the
+        // icon's rectangle where the tray lets us know it.
+        const QPoint at = press->globalPosition().toPoint();
+        const int near = std::max(QGuiApplication::styleHints()->mouseDoubleClickDistance(), 4);
+        const QRect icon = entry_->icon->geometry();
+        if ((at - first_).manhattanLength() <= near || (!icon.isEmpty() && icon.contains(at))) seen_ = true;
+        return false;  // the press still closes the menu
+    }
+
+private:
+    LiveIcon* entry_;
+    QPoint first_;
+    QElapsedTimer since_;
+    SecondPressWatch* outer_;
+    bool seen_ = false;
+    bool closeMenu_ = false;
+    static inline SecondPressWatch* active_ = nullptr;
+};
+
 void Connect(LiveIcon* entry) {
     // Qt reports a left press as Trigger and the second press of a double click as DoubleClick
     // only (no Trigger with it), which is the order the program expects: 513, then 515.
     QObject::connect(entry->icon, &QSystemTrayIcon::activated, entry->icon,
                      [entry](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            detail::FromQt([&] { Deliver(entry->form, kTrayLeftDown); });
-        else if (reason == QSystemTrayIcon::DoubleClick)
+        if (reason == QSystemTrayIcon::Trigger) {
+            QPointer<QSystemTrayIcon> icon = entry->icon;
+            Form* form = entry->form;
+            bool second = false;
+            {
+                SecondPressWatch watch(entry);
+                detail::FromQt([&] { Deliver(form, kTrayLeftDown); });
+                second = watch.seen() && icon;
+            }
+            if (second && !RT().endPending) detail::FromQt([&] { Deliver(form, kTrayLeftDblClk); });
+        } else if (reason == QSystemTrayIcon::DoubleClick) {
+            if (SecondPressWatch* watch = SecondPressWatch::Active()) {
+                watch->DoubleClickedMeanwhile();  // the window opens once the menu has closed
+                return;
+            }
             detail::FromQt([&] { Deliver(entry->form, kTrayLeftDblClk); });
+        }
         // The right and middle buttons give nothing.
     });
 }

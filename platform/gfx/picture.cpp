@@ -9,8 +9,10 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/gfx/qt_bridge.h"
+#include "platform/store/file_io.h"
 
 namespace platform {
 
@@ -20,21 +22,44 @@ std::vector<std::uint32_t> FilledPixels(int width, int height, Color fill) {
     return std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), fill.Pixel());
 }
 
-// Pictures larger than this are refused when loading: a damaged header must not make us
-// allocate gigabytes.
-constexpr qint64 kMaxLoadPixels = 64LL * 1024 * 1024;
-
-std::optional<Picture> ReadFrom(QIODevice& device) {
-    QImageReader reader(&device);
+std::optional<QImage> ReadFrom(QIODevice& device, const PictureLimits& limits, const char* formatHint) {
+    QImageReader reader(&device, formatHint ? QByteArray(formatHint) : QByteArray());
     reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(true);
+    // A damaged or crafted header must not make us allocate gigabytes: the size it claims is
+    // checked before anything is decoded.
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxLoadPixels) return std::nullopt;
+    if (size.isValid() && qint64(size.width()) * size.height() > limits.maxPixels) return std::nullopt;
+    if (limits.shownWidth > 0 && limits.shownHeight > 0) reader.setScaledSize(QSize(limits.shownWidth, limits.shownHeight));
     QImage image;
     if (!reader.read(&image) || image.isNull()) return std::nullopt;
-    return FromQImage(image);
+    if (qint64(image.width()) * image.height() > limits.maxPixels) return std::nullopt;
+    return image;
 }
 
 }  // namespace
+
+std::optional<QImage> ReadImageData(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+                                    const char* formatHint) {
+    if (bytes.empty() || bytes.size() > limits.maxFileBytes ||
+        bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    return ReadFrom(buffer, limits, formatHint);
+}
+
+std::optional<QImage> ReadImageFile(const std::filesystem::path& path, const PictureLimits& limits,
+                                    const char* formatHint) {
+    // Never through Qt's own file access: a FIFO in place of the file would block it, and a
+    // link to a device would be read without end.
+    const FileContents file = ReadWholeFile(path, limits.maxFileBytes);
+    if (file.status != ReadStatus::Ok) return std::nullopt;
+    return ReadImageData({reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()}, limits,
+                         formatHint);
+}
+
 
 Picture::Picture(int width, int height, Color fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
@@ -69,18 +94,29 @@ void Picture::SetPixel(int x, int y, Color c) {
     Row(y)[x] = c.Pixel();
 }
 
-std::optional<Picture> Picture::Load(const std::filesystem::path& path) {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return ReadFrom(file);
+std::optional<Picture> Picture::Load(const std::filesystem::path& path, const PictureLimits& limits) {
+    auto image = ReadImageFile(path, limits);
+    if (!image) return std::nullopt;
+    return FromQImage(*image);
 }
 
-std::optional<Picture> Picture::LoadFromData(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max())) return std::nullopt;
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    return ReadFrom(buffer);
+std::optional<Picture> Picture::LoadFromData(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+    auto image = ReadImageData(bytes, limits);
+    if (!image) return std::nullopt;
+    return FromQImage(*image);
+}
+
+std::optional<std::string> Picture::Encode(PictureFormat format) const {
+    if (IsNull()) return std::nullopt;
+    const bool bmp = format == PictureFormat::Bmp24;
+    // 24-bit BMP: Qt writes RGB888 images with 24 bits per pixel.
+    const QImage image = ToQImage(*this).convertToFormat(bmp ? QImage::Format_RGB888 : QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
+    QImageWriter writer(&buffer, bmp ? "bmp" : "png");
+    if (!writer.write(image)) return std::nullopt;
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 bool Picture::Save(const std::filesystem::path& path) const {

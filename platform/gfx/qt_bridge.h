@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QRegion>
+#include <filesystem>
+#include <optional>
+#include <span>
 
 #include "platform/gfx/picture.h"
 #include "platform/gfx/region.h"
@@ -19,6 +22,14 @@ QImage ToQImage(const Picture& picture);
 // A copy of any image as opaque 0xffRRGGBB pixels: the alpha byte is dropped and the colour
 // kept as stored (a fully transparent pixel keeps its colour).
 Picture FromQImage(const QImage& image);
+
+// Reads a picture or icon file from outside for Qt: only a regular file, opened without
+// blocking, within the limits (Picture::Load's rules), decoded from memory with its alpha.
+// `formatHint` names Qt's format where the content alone does not tell it (an icon's suffix).
+std::optional<QImage> ReadImageFile(const std::filesystem::path& path, const PictureLimits& limits,
+                                    const char* formatHint = nullptr);
+std::optional<QImage> ReadImageData(std::span<const std::uint8_t> bytes, const PictureLimits& limits,
+                                    const char* formatHint = nullptr);
 
 QRegion ToQRegion(const Region& region);
 Region FromQRegion(const QRegion& region);

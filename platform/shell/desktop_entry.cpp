@@ -1,5 +1,7 @@
 #include "platform/shell/desktop_entry.h"
 
+#include "platform/store/file_io.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -57,16 +59,12 @@ DesktopEntry ParseDesktopEntry(std::string_view text, std::string_view locale) {
 }
 
 DesktopEntry ReadDesktopEntry(const std::filesystem::path& file, std::string_view locale) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return {};  // a pipe would block the reader
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::string text;
-    // An entry is a few kilobytes; a huge file is no entry worth reading whole.
+    // An entry is a few kilobytes; a huge file, a FIFO or a device is no entry (and is never
+    // waited on).
     constexpr std::size_t kLimit = 1 << 20;
-    text.resize(kLimit);
-    in.read(text.data(), std::streamsize(kLimit));
-    text.resize(std::size_t(in.gcount()));
+    const FileContents contents = ReadWholeFile(file, kLimit);
+    if (contents.status != ReadStatus::Ok) return {};
+    const std::string& text = contents.bytes;
     const std::string user = locale.empty() ? UserLocale() : std::string(locale);
     return ParseDesktopEntry(text, user);
 }

@@ -44,6 +44,17 @@ QIcon ThemeIcon(const QString& name) {
     return icon.availableSizes().isEmpty() && icon.pixmap(kIconSize).isNull() ? QIcon() : icon;
 }
 
+// An icon file named by a desktop entry: read through the checked reader (only a regular file,
+// never waited on, at most 1 MiB and 1024 x 1024 pixels), so that Qt never opens it itself.
+QIcon IconFile(const fs::path& file) {
+    constexpr PictureLimits kIconLimits{std::size_t(1) << 20, 1024 * 1024, 0, 0};
+    std::string suffix = file.extension().string();
+    if (!suffix.empty()) suffix.erase(0, 1);
+    const std::optional<QImage> image = ReadImageFile(file, kIconLimits, suffix.empty() ? nullptr : suffix.c_str());
+    if (!image) return {};
+    return QIcon(QPixmap::fromImage(*image));
+}
+
 QIcon IconOf(const fs::path& file) {
     ChooseIconTheme();
     const QString path = QString::fromStdString(file.string());
@@ -52,7 +63,7 @@ QIcon IconOf(const fs::path& file) {
         if (!entry.icon.empty()) {
             const QString icon = QString::fromStdString(entry.icon);
             if (QDir::isAbsolutePath(icon)) {
-                if (QFileInfo::exists(icon)) return QIcon(icon);
+                if (QIcon i = IconFile(fs::path(entry.icon)); !i.isNull()) return i;
             } else if (QIcon i = ThemeIcon(icon); !i.isNull()) {
                 return i;
             }

@@ -3,10 +3,14 @@
 // list commands, the timed change, the minutes dialog, and the wallpaper, size and placement.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,8 @@
 #include "wallpaper/program.h"
 #include "wallpaper/state.h"
 #include "wallpaper/timed_change.h"
+#include "assets/murivex_pictures.h"
+#include "testing/bounded_call.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -334,7 +340,7 @@ TEST_F(ChangerTest, WithoutANotificationAreaTheWindowStaysAndSaysSoOnce) {
     ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_TRUE(Main_().Visible());
     ASSERT_EQ(h.MessageBoxes().size(), 1u);
-    h.CloseBox(Main_()).Click(Main_().cmdOK);
+    h.Click(Main_().cmdOK);
     ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_TRUE(Main_().Visible());
     EXPECT_EQ(h.MessageBoxes().size(), 1u);
@@ -342,6 +348,11 @@ TEST_F(ChangerTest, WithoutANotificationAreaTheWindowStaysAndSaysSoOnce) {
     h.Do([&] { ShowTrayMenu(program->taskMenu, 0, program->taskMenu.mnuTaskMain); }).DismissMenu();
     ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_EQ(h.Popups().back().anchor, (Region::Point{1024, 768}));
+    // With no menu of the window leading out, its close box ends the program as "終了" does.
+    h.Do([] { SetList[5] = 7; }).CloseBox(Main_());
+    EXPECT_EQ(Run(), Harness::Result::Ended) << h.Problem();
+    EXPECT_EQ(Read("Index", "5"), "7");
+    EXPECT_EQ(Read("Index", "0"), "4");
 }
 
 // ---- The bonus wallpapers.
@@ -497,6 +508,169 @@ TEST_F(ChangerTest, AFileThatCannotBeWrittenIsReportedOnce) {
     EXPECT_TRUE(BonusUnlocked[1]);
     EXPECT_TRUE(BonusUnlocked[2]);
     EXPECT_TRUE(fs::exists(Image(30, 3)));  // the others were written
+}
+
+// The real bonus resources (PNG inside the program) are written out as BMP through a temporary
+// file of the store's own beside the target, never under a fixed name in the shared temp folder.
+TEST_F(ChangerTest, RealBonusResourcesAreWrittenWithoutTheSharedTempFolder) {
+    UseBonusBitmaps(assets::murivex::BonusBitmaps());
+    const fs::path temp = root / "tmp";
+    fs::create_directories(temp);
+    std::ofstream(root / "victim") << "someone else's file";
+    for (int s = 0; s < 4; ++s)
+        fs::create_symlink(root / "victim", temp / ("murivex-" + std::to_string(BonusResourceId(28, s)) + ".bmp"));
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", temp.c_str(), 1);
+    bool ok = false;
+    h.Do([&] { ok = ExtractBonusBitmaps(28); });
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+    EXPECT_TRUE(ok);
+    std::ifstream victim(root / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "someone else's file");
+    const int sizes[][2] = {{128, 96}, {640, 480}, {800, 600}, {1024, 768}};
+    for (int s = 0; s < 4; ++s) {
+        const auto bytes = ReadWholeFile(Image(28, s), 8u << 20);
+        ASSERT_EQ(bytes.status, ReadStatus::Ok) << s;
+        EXPECT_EQ(bytes.bytes.substr(0, 2), "BM");
+        EXPECT_EQ(bytes.bytes[28], 24) << "24 bits per pixel";
+        const auto pic = Picture::Load(Image(28, s));
+        ASSERT_TRUE(pic) << s;
+        EXPECT_EQ(pic->Width(), sizes[s][0]);
+        EXPECT_EQ(pic->Height(), sizes[s][1]);
+    }
+    for (const auto& e : fs::directory_iterator(folder / "image"))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// The odd files a reader of files from outside may meet: each case returns within 2 s, read as
+// missing or damaged by that reader's own rule.
+void MakeOdd(const fs::path& file, const std::string& kind, std::size_t oversize, const std::string& crafted) {
+    fs::remove(file);
+    if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    } else if (kind == "link to a fifo") {
+        const fs::path fifo = file.string() + ".fifo";
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        fs::create_symlink(fifo, file);
+    } else if (kind == "/dev/zero") {
+        fs::create_symlink("/dev/zero", file);
+    } else if (kind == "oversized") {
+        std::ofstream(file, std::ios::binary) << crafted;
+        fs::resize_file(file, oversize);  // sparse
+    } else {
+        std::ofstream(file, std::ios::binary) << crafted;
+    }
+}
+const char* const kOddKinds[] = {"fifo", "link to a fifo", "/dev/zero", "oversized", "crafted"};
+
+std::string CraftedBmpHeader(std::uint32_t w, std::uint32_t h) {
+    std::string b(54, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + std::size_t(i)] = char(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, 54, 4), put(10, 54, 4), put(14, 40, 4), put(18, w, 4), put(22, h, 4), put(26, 1, 2), put(28, 24, 2);
+    return b;
+}
+
+TEST_F(ChangerTest, OddThumbnailsAndWallpapersReadAsMissingWithinTwoSeconds) {
+    Later({{0, 4}}, {{"Change", "0"}, {"PaperSize", "2"}});
+    for (const char* kind : kOddKinds) {
+        MakeOdd(Image(5, 0), kind, 40u << 20, CraftedBmpHeader(5000, 5000));
+        MakeOdd(Image(5, 3), kind, 300u << 20, CraftedBmpHeader(60000, 60000));
+        const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
+            Start();
+            h.AnswerMsgBox(MsgBoxResult::OK);
+            h.Do([] { ApplyWallPaper(PaperPath(4, 2)); });
+            if (Run() != Harness::Result::Finished) return 1;
+            // The place of the odd thumbnail stays empty, the box says so once, the others load.
+            if (h.MessageBoxes().size() != 1 || h.MessageBoxes()[0].prompt != "53ファイルが見つかりません。") return 2;
+            if (!Main_().imgWallPapers[4].GetPicture().IsNull() || Main_().imgWallPapers[3].GetPicture().IsNull()) return 3;
+            // The odd wallpaper is not set.
+            return fakedesk::RootPicture().empty() ? 0 : 4;
+        });
+        EXPECT_EQ(result, std::optional<int>(0)) << kind;
+    }
+}
+
+TEST_F(ChangerTest, ThumbnailsAreKeptAtTheSizeTheyAreShown) {
+    Later({{0, 4}});
+    Picture(640, 480, ThumbColor(4)).Save(Image(5, 0));
+    Picture(2100, 2100, ThumbColor(6)).Save(Image(7, 0));  // above the stated size: damaged
+    Start();
+    h.AnswerMsgBox(MsgBoxResult::OK);
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(Main_().imgWallPapers[4].GetPicture().Width(), 128);
+    EXPECT_EQ(Main_().imgWallPapers[4].GetPicture().Height(), 96);
+    EXPECT_EQ(Main_().imgSetWallPaper[0].GetPicture().Width(), 128);
+    EXPECT_TRUE(Main_().imgWallPapers[6].GetPicture().IsNull());
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"53ファイルが見つかりません。"});
+}
+
+TEST_F(ChangerTest, OddBonusCacheAndFlagsFilesWithinTwoSeconds) {
+    WriteFlags("100000");
+    Later({});
+    Start();
+    h.AnswerMsgBox(MsgBoxResult::OK);
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    const fs::path cache = folder / "image" / "bonus.cache";
+    ASSERT_TRUE(fs::exists(cache));
+    for (const char* kind : kOddKinds) {
+        // The cache: no cache; the files are compared and found right, nothing is written.
+        MakeOdd(cache, kind, 200u << 20, "QV_28.bmp 99999999999999999999999 -5 x\n\0\0QV_");
+        const ino_t before = Inode(Image(28, 1));
+        const std::size_t boxes = h.MessageBoxes().size();
+        const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
+            UseBonusBitmaps(TestBonusBitmaps());
+            h.Do([] { CheckBonusWallPapers({}); });
+            if (Run() != Harness::Result::Finished || h.MessageBoxes().size() != boxes) return 1;
+            return Inode(Image(28, 1)) == before && BonusUnlocked[0] ? 0 : 2;
+        });
+        EXPECT_EQ(result, std::optional<int>(0)) << "bonus.cache: " << kind;
+    }
+    for (const char* kind : kOddKinds) {
+        // The flags file: absent, so nothing unlocks and nothing is said.
+        MakeOdd(root / "tavimini.ini", kind, 200u << 20, "111111" + std::string(2 << 20, '1'));
+        const std::size_t boxes = h.MessageBoxes().size();
+        const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
+            ResetState();
+            h.Do([] { CheckBonusWallPapers({}); });
+            if (Run() != Harness::Result::Finished || h.MessageBoxes().size() != boxes) return 1;
+            return BonusUnlocked[1] ? 2 : 0;
+        });
+        EXPECT_EQ(result, std::optional<int>(0)) << "tavimini.ini: " << kind;
+    }
+}
+
+// A cache that cannot be written whole (a full disk) leaves the one before it as it was.
+TEST_F(ChangerTest, ABonusCacheThatCannotBeWrittenWholeKeepsTheOldOne) {
+    WriteFlags("100000");
+    Later({});
+    Start();
+    h.AnswerMsgBox(MsgBoxResult::OK);
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    const fs::path cache = folder / "image" / "bonus.cache";
+    const auto before = ReadWholeFile(cache);
+    ASSERT_EQ(before.status, ReadStatus::Ok);
+    ASSERT_GT(before.bytes.size(), 40u);
+    const auto result = testing_support::RunBounded(std::chrono::seconds(5), [&] {
+        // The files are right but look changed: the check learns them anew and rewrites the cache,
+        // on a "disk" that takes no more than 20 bytes a file.
+        for (int s = 0; s < 4; ++s) fs::last_write_time(Image(28, s), fs::file_time_type::clock::now() - std::chrono::hours(1));
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{20, 20};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        UseBonusBitmaps(TestBonusBitmaps());
+        h.Do([] { CheckBonusWallPapers({}); });
+        return Run() == Harness::Result::Finished ? 0 : 1;
+    });
+    EXPECT_EQ(result, std::optional<int>(0));
+    const auto after = ReadWholeFile(cache);
+    ASSERT_EQ(after.status, ReadStatus::Ok);
+    EXPECT_EQ(after.bytes, before.bytes);
 }
 
 // ---- The panes: drag and drop, clicks, the trash and the list commands.

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -223,6 +225,56 @@ TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
     EXPECT_TRUE(WaitForWindow(IsTrayIcon, 10s)) << "the icon did not come back";
     EXPECT_TRUE(WaitGone(IsMainWindow)) << "the window stayed";
     EXPECT_FALSE(changer.WaitExit(100ms));
+}
+
+// Which desktop the runner started: a notification area (tint2, or icewm's own) or none.
+bool DesktopHasTray() {
+    const char* wm = std::getenv("SUITE_DESKTOP_WM");
+    const char* taskbar = std::getenv("SUITE_DESKTOP_TASKBAR");
+    return (wm && std::string(wm) == "icewm") || (taskbar && std::string(taskbar) == "1");
+}
+
+// A double click on the icon: its first press opens the tray menu, whose grab takes the second
+// press; that press still opens the window.
+TEST_F(ChangerDesktopTest, ADoubleClickOnTheIconOpensTheWindow) {
+    if (!DesktopHasTray()) GTEST_SKIP() << "needs a notification area";
+    Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
+    testing_support::ProgramProcess changer(exe);
+    auto icon = WaitForWindow(IsTrayIcon, 10s);
+    ASSERT_TRUE(icon) << "no tray icon";
+    icon = Settled(*icon);  // the tray may still move it when an earlier program's icon goes
+    const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
+    // The pointer comes onto the icon from elsewhere, as a user's does.
+    Shell("xdotool mousemove 10 10 sleep 0.2 mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
+          " sleep 0.3 click --repeat 2 --delay 120 1");
+    const auto main = WaitForWindow(IsMainWindow, 10s);
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_double_click.png"));
+    ASSERT_TRUE(main) << "a double click on the icon showed no window";
+    EXPECT_TRUE(WaitGone(IsTrayIcon)) << "the icon stayed";
+    EXPECT_TRUE(WaitGone([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 2000ms))
+        << "the tray menu stayed open";
+    EXPECT_FALSE(changer.WaitExit(100ms));
+}
+
+// Without a notification area the window stays; its close box then ends the program as the
+// tray menu's exit does, storing the in-use list.
+TEST_F(ChangerDesktopTest, WithoutATrayTheCloseBoxEndsTheProgram) {
+    if (DesktopHasTray()) GTEST_SKIP() << "needs a desktop without a notification area";
+    Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n2=7\r\n");
+    testing_support::ProgramProcess changer(exe);
+    // The window stays, with its one message about the missing notification area.
+    std::this_thread::sleep_for(1500ms);
+    Shell("xdotool key --clearmodifiers Return");
+    auto main = WaitForWindow(IsMainWindow, 10s);
+    ASSERT_TRUE(main) << "the window did not stay";
+    main = Settled(*main);
+    Shell("xdotool windowactivate --sync " + main->id + " key --window " + main->id + " alt+F4");
+    const auto status = changer.WaitExit(10s);
+    ASSERT_TRUE(status) << "the close box did not end the program";
+    EXPECT_EQ(*status, 0);
+    std::ifstream in(folder / "ch.ini", std::ios::binary);
+    const std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ini.find("2=7"), std::string::npos) << ini;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(FlagsFileTest, ParentFolderOfTheProgramsFolder) {
         {"/home/ami/suite/murivex", "/home/ami/suite/"},
         {"/home/ami/suite/murivex/", "/home/ami/suite/"},  // a trailing separator is not the cut
         {"/suite/murivex", "/suite/"},
-        {"/murivex", ""},  // the first character is never looked at: the name alone
+        {"/murivex", "/"},  // directly under the root: the root, as a folder on a drive gets the drive
         {"murivex", ""},
         {"/", ""},
         {"", ""},

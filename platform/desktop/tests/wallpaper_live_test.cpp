@@ -8,11 +8,13 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "gsettings_probe.h"
 #include "platform/desktop/wallpaper.h"
@@ -229,6 +231,45 @@ TEST_F(WallpaperLiveTest, ReadsEmptyWhenTheRootNoLongerShowsOurs) {
     ASSERT_TRUE(desktop::SetDeskWallpaper(s));  // nothing of ours left to free: no harm
     EXPECT_EQ(desktop::GetDeskWallpaper(), s);
     EXPECT_TRUE(x.PixmapExists(theirs));  // never freed by us
+}
+
+// Another setter frees our pixmap and takes the root; the id then comes free, and a new program
+// may get it for a window of its own. Our next change must leave that program alone.
+TEST_F(WallpaperLiveTest, NeverKillsAClientThatReusedOurFreedPixmapId) {
+    ASSERT_TRUE(desktop::SetDeskWallpaper(Path("small.bmp")));
+    const auto ours = x.RootPixmap("_XROOTPMAP_ID");
+    ASSERT_TRUE(ours);
+    // The other setter, as the usual root setters do: kill the old pixmap's client, name its own.
+    const xcb_pixmap_t theirs = xcb_generate_id(x.c);
+    xcb_create_pixmap(x.c, x.depth, theirs, x.root, 8, 8);
+    xcb_kill_client(x.c, *ours);
+    for (const char* p : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, x.root, x.Atom(p), XCB_ATOM_PIXMAP, 32, 1, &theirs);
+    x.Sync();
+    ASSERT_FALSE(x.PixmapExists(*ours));
+
+    // New programs connect until one of them gets the freed id for its window (the server hands
+    // out the lowest free client slot, so the first one usually does).
+    std::vector<std::unique_ptr<OtherClient>> programs;
+    OtherClient* victim = nullptr;
+    xcb_window_t window = 0;
+    for (int i = 0; i < 16 && !victim; ++i) {
+        auto& p = programs.emplace_back(std::make_unique<OtherClient>());
+        const xcb_window_t w = xcb_generate_id(p->c);
+        xcb_create_window(p->c, XCB_COPY_FROM_PARENT, w, p->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        p->Sync();
+        if (w == *ours) victim = p.get(), window = w;
+    }
+    ASSERT_TRUE(victim) << "no new client got the id " << std::hex << *ours;
+
+    ASSERT_TRUE(desktop::SetDeskWallpaper(Path("other.png")));
+    x.Sync();
+    victim->Sync();
+    EXPECT_EQ(xcb_connection_has_error(victim->c), 0) << "the program on the reused id was killed";
+    EXPECT_TRUE(x.PixmapExists(window)) << "its window is gone";
+    EXPECT_TRUE(x.PixmapExists(theirs));  // the other setter's pixmap is theirs to free
+    EXPECT_EQ(desktop::GetDeskWallpaper(), Path("other.png"));
 }
 
 // The desktops that keep their own wallpaper setting: each schema checked where installed.

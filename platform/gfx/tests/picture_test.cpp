@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QImage>
+#include <chrono>
+#include <optional>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "platform/gfx/qt_bridge.h"
+#include "testing/bounded_call.h"
 
 namespace platform {
 namespace {
@@ -116,6 +122,66 @@ TEST_F(PictureFiles, MissingOrDamagedFilesGiveNothing) {
     EXPECT_FALSE(Picture::LoadFromData(junk).has_value());
     EXPECT_FALSE(Picture().Save(dir_ / "null.png"));
     EXPECT_FALSE(Noise(2, 2).Save(dir_ / "no" / "such" / "folder.png"));
+}
+
+// A crafted BMP: a header that claims a picture of `width` x `height` in 24 bits, no pixels.
+std::string CraftedBmp(std::uint32_t width, std::uint32_t height) {
+    std::string b(54, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b[at + std::size_t(i)] = char(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, 54, 4), put(10, 54, 4), put(14, 40, 4), put(18, width, 4), put(22, height, 4), put(26, 1, 2), put(28, 24, 2);
+    return b;
+}
+
+// The odd files a reader of files from outside may meet in place of a picture.
+void MakeOddFiles(const fs::path& dir, std::size_t oversize) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    fs::create_symlink(dir / "fifo.bmp", dir / "to-fifo.bmp");
+    fs::create_symlink("/dev/zero", dir / "zero.bmp");
+    std::ofstream(dir / "huge.bmp", std::ios::binary) << CraftedBmp(4000, 4000);
+    fs::resize_file(dir / "huge.bmp", oversize);  // sparse: costs no disk
+    std::ofstream(dir / "crafted.bmp", std::ios::binary) << CraftedBmp(60000, 60000);
+}
+
+TEST_F(PictureFiles, OddFilesReadAsDamagedWithoutWaiting) {
+    MakeOddFiles(dir_, (std::size_t(256) << 20) + 1);
+    for (const char* name : {"fifo.bmp", "to-fifo.bmp", "zero.bmp", "huge.bmp", "crafted.bmp"}) {
+        const fs::path file = dir_ / name;
+        const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
+            return Picture::Load(file).has_value() ? 1 : 0;
+        });
+        EXPECT_EQ(result, std::optional<int>(0)) << name << ": not refused within 2 s";
+    }
+}
+
+TEST_F(PictureFiles, LimitsOfAPictureShownSmall) {
+    const PictureLimits thumbnail{100 * 1024, 200 * 200, 16, 12};
+    ASSERT_TRUE(Noise(160, 120).Save(dir_ / "fits.png"));
+    const auto small = Picture::Load(dir_ / "fits.png", thumbnail);
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(small->Width(), 16);  // decoded at the size it is shown
+    EXPECT_EQ(small->Height(), 12);
+    // Above the stated number of pixels (a small file of one colour) or bytes: damaged.
+    ASSERT_TRUE(Picture(201, 200, kWhite).Save(dir_ / "too-many-pixels.png"));
+    EXPECT_FALSE(Picture::Load(dir_ / "too-many-pixels.png", thumbnail).has_value());
+    ASSERT_TRUE(Noise(190, 190).Save(dir_ / "too-large.bmp"));  // 108 KB, 36100 pixels
+    EXPECT_FALSE(Picture::Load(dir_ / "too-large.bmp", thumbnail).has_value());
+    EXPECT_TRUE(Picture::Load(dir_ / "too-large.bmp").has_value());
+}
+
+TEST_F(PictureFiles, EncodedInMemoryAsSavedToAFile) {
+    const Picture p = Noise(13, 7);
+    ASSERT_TRUE(p.Save(dir_ / "n.bmp"));
+    const auto bmp = p.Encode(PictureFormat::Bmp24);
+    ASSERT_TRUE(bmp.has_value());
+    const auto file = ReadAll(dir_ / "n.bmp");
+    EXPECT_EQ(*bmp, std::string(file.begin(), file.end()));
+    const auto png = p.Encode(PictureFormat::Png);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(Picture::LoadFromData({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()}), p);
+    EXPECT_FALSE(Picture().Encode(PictureFormat::Bmp24).has_value());
 }
 
 TEST(QtBridge, WrappedImageSharesThePixels) {

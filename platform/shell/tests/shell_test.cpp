@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/shell/desktop_entry.h"
+#include "testing/bounded_call.h"
 
 namespace platform {
 namespace {
@@ -173,6 +174,38 @@ TEST_F(ShellTest, IconDrawnOnlyForExistingFile) {
     Picture p(32, 32, back);
     EXPECT_FALSE(DrawFileIcon(p, 0, 0, dir / "missing.txt"));
     EXPECT_EQ(p, Picture(32, 32, back));
+}
+
+// An entry's icon file from outside: a FIFO, a link to a device, an oversized or a crafted
+// picture is never waited on or read without end; the slot shows an application's icon instead.
+TEST_F(ShellTest, OddIconFilesOfAnEntryAreNeverWaitedOn) {
+    App();
+    const Color back{0xc8, 0xc6, 0xae};
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    fs::create_symlink(dir / "fifo.png", dir / "to-fifo.png");
+    fs::create_symlink("/dev/zero", dir / "zero.png");
+    std::ofstream(dir / "huge.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    fs::resize_file(dir / "huge.png", std::size_t(64) << 20);
+    // A PNG header that claims 50000 x 50000 pixels.
+    std::ofstream(dir / "crafted.png", std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xc3\x50\0\0\xc3\x50\x08\x02\0\0\0\0\0\0\0", 33);
+    for (const char* icon : {"fifo.png", "to-fifo.png", "zero.png", "huge.png", "crafted.png"}) {
+        const fs::path entry = File(std::string(icon) + ".desktop", "[Desktop Entry]\nName=X\nIcon=" + (dir / icon).string() + "\n");
+        const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
+            Picture p(32, 32, back);
+            if (!DrawFileIcon(p, 0, 0, entry)) return 1;
+            int changed = 0;
+            for (auto px : p.Pixels()) changed += px != back.Pixel();
+            return changed > 50 ? 0 : 2;
+        });
+        EXPECT_EQ(result, std::optional<int>(0)) << icon;
+    }
+    // The entry itself as a FIFO behind a link: its title is the file name.
+    fs::create_symlink(dir / "fifo.png", dir / "link.desktop");
+    const auto title = testing_support::RunBounded(std::chrono::seconds(2), [&] {
+        return FileTitle(dir / "link.desktop") == "link.desktop" ? 0 : 1;
+    });
+    EXPECT_EQ(title, std::optional<int>(0));
 }
 
 }  // namespace
