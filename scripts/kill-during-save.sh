@@ -67,9 +67,9 @@ run() {
   local pid=$!
   local wid
   wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-  sleep 0.3
+  sleep 1.5  # the first activation may speak
   [ -n "$wid" ] && xdotool windowmove "$wid" 300 200 2>/dev/null
-  sleep 0.3
+  sleep 0.7
   kill -TERM "$pid" 2>/dev/null
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -KILL "$pid" 2>/dev/null
