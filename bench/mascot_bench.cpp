@@ -57,7 +57,7 @@ void BM_RegionFileRoundTrip(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() / "mirevane-bench-crd4.dt0";
     for (auto _ : state) {
         SaveRegionFile(region, path);
-        benchmark::DoNotOptimize(LoadRegionFile(path));
+        benchmark::DoNotOptimize(LoadRegionFile(path, 120, 60));
     }
     std::filesystem::remove(path);
 }

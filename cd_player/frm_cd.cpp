@@ -136,23 +136,20 @@ void frmCD::imgButton_MouseDown(int index, const MouseEvent& e) {
             case 1:
             case 3: {
                 SendCommand("status ", " position");
-                const std::string p = Reply();
-                const auto minutes = platform::ToNumber(p.substr(std::min<std::size_t>(3, p.size()), 2));
-                const auto seconds = platform::ToNumber(p.substr(std::min<std::size_t>(6, p.size()), 2));
-                if (!minutes || !seconds) {
+                const auto p = mdlGettenCD::PositionFields(Reply());
+                if (!p || p->size() != 4) {
                     imgButton[index].SetPicture({});
                     return;
                 }
                 if (intPlayMode == 1) {
                     // The current entry follows the disc only in normal mode: take it from the
                     // position here.
-                    const auto track = platform::ToNumber(p.substr(0, 2));
-                    if (track) intTrackIndex = std::int16_t(*track - 1);
+                    intTrackIndex = std::int16_t((*p)[0] - 1);
                 }
                 SendCommand("stop ");
                 intResumePlay = -1;
                 intButtonHeld = -1;
-                SecondHoldLoop(index, int(*minutes), int(*seconds));
+                SecondHoldLoop(index, (*p)[1], (*p)[2]);
                 imgButton[index].SetPicture({});
                 break;
             }

@@ -1,7 +1,6 @@
 #include "cd_player/mdl_char_anime.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <utility>
 
@@ -26,12 +25,6 @@ namespace {
 
 // Events are looked at this often while the player waits.
 constexpr int kEventSliceMs = 40;
-
-int Digit(const std::string& text, std::size_t at) {
-    if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])))
-        throw RunTimeError{"no digit in the position " + text};
-    return text[at] - '0';
-}
 
 std::string DeviceMode() {
     SendCommand("status ", " mode");
@@ -121,10 +114,14 @@ void RunPlayerLoop() {
 void DrawPlayerDisplay() {
     frmCD& form = CdWindow();
     SendCommand("status ", " position");
-    const std::string p = Reply();
-    if (!p.empty()) {
-        const int t1 = Digit(p, 0), t2 = Digit(p, 1);
-        const int m1 = Digit(p, 3), m2 = Digit(p, 4), s1 = Digit(p, 6), s2 = Digit(p, 7);
+    // The track, minutes and seconds of the position; each display place shows the last two
+    // digits of its number (a track of 100 minutes or more shows its minutes past the hundred).
+    // A reply that is no position leaves the displays as they are.
+    const auto p = mdlGettenCD::PositionFields(Reply());
+    if (p) {
+        const int number = (*p)[0], minutes = (*p)[1], seconds = (*p)[2];
+        const int t1 = number / 10 % 10, t2 = number % 10;
+        const int m1 = minutes / 10 % 10, m2 = minutes % 10, s1 = seconds / 10 % 10, s2 = seconds % 10;
         platform::Picture track = form.picTrack.GetPicture();
         BitBlt(track, 4, 10, 24, 33, form.picNumber_Big[0].GetPicture(), 24 * t1, 0, RasterOp::SrcCopy);
         BitBlt(track, 28, 10, 24, 33, form.picNumber_Big[1].GetPicture(), 24 * t2, 0, RasterOp::SrcCopy);
@@ -134,7 +131,7 @@ void DrawPlayerDisplay() {
         BitBlt(time, 18, 0, 16, 32, form.picNumber_Min[1].GetPicture(), 16 * m2, 0, RasterOp::SrcCopy);
         BitBlt(time, 44, 0, 16, 32, form.picNumber_Min[2].GetPicture(), 16 * s1, 0, RasterOp::SrcCopy);
         BitBlt(time, 62, 0, 16, 32, form.picNumber_Min[3].GetPicture(), 16 * s2, 0, RasterOp::SrcCopy);
-        const bool even = (s1 * 10 + s2) % 2 == 0;
+        const bool even = seconds % 2 == 0;
         BitBlt(time, 34, 0, 9, 24, even ? form.picKoron.GetPicture() : form.picKoronMask.GetPicture(), 0, 0,
                RasterOp::SrcCopy);
         Show(form.picTime, time);

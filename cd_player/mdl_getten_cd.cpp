@@ -22,26 +22,15 @@ std::array<char, 512> g_reply{};
 
 // A position "mm:ss:ff" as frames of 1/75 s; nothing when it is no position.
 std::optional<int> MsfFrames(const std::string& text) {
-    if (text.size() < 8) return std::nullopt;
-    const auto m = platform::ToNumber(text.substr(0, 2));
-    const auto s = platform::ToNumber(text.substr(3, 2));
-    const auto f = platform::ToNumber(text.substr(6, 2));
-    if (!m || !s || !f) return std::nullopt;
-    return (int(*m) * 60 + int(*s)) * 75 + int(*f);
+    const auto f = PositionFields(text);
+    if (!f || f->size() != 3) return std::nullopt;
+    return ((*f)[0] * 60 + (*f)[1]) * 75 + (*f)[2];
 }
 
 std::string MsfText(int frames) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", frames / 75 / 60, frames / 75 % 60, frames % 75);
     return buf;
-}
-
-// The number of two characters of a text; nothing when they are no number.
-std::optional<int> TwoCharNumber(const std::string& text, std::size_t at) {
-    if (text.size() < at + 2) return std::nullopt;
-    const auto v = platform::ToNumber(text.substr(at, 2));
-    if (!v) return std::nullopt;
-    return int(*v);
 }
 
 }  // namespace
@@ -71,6 +60,25 @@ std::int16_t ReplyNumberOrError() {
     const auto v = ReplyNumber();
     if (!v) throw RunTimeError{"the reply \"" + Reply() + "\" is no number"};
     return *v;
+}
+
+std::optional<std::vector<int>> PositionFields(std::string_view text) {
+    std::vector<int> fields;
+    for (;;) {
+        const std::size_t colon = text.find(':');
+        const std::string_view field = text.substr(0, colon);
+        if (field.empty() || field.size() > 4) return std::nullopt;
+        int v = 0;
+        for (char c : field) {
+            if (c < '0' || c > '9') return std::nullopt;
+            v = v * 10 + (c - '0');
+        }
+        fields.push_back(v);
+        if (colon == std::string_view::npos) break;
+        text.remove_prefix(colon + 1);
+    }
+    if (fields.size() < 3 || fields.size() > 4) return std::nullopt;
+    return fields;
 }
 
 std::string TwoDigits(int value) {
@@ -179,17 +187,20 @@ void ReadTrackTimes(int n, int count) {
         SendCommand("status ", " position track " + std::to_string(n + 1));
         entry.end = Reply();
     }
-    const auto sS = TwoCharNumber(entry.start, 3), sE = TwoCharNumber(entry.end, 3);
-    const auto mS = TwoCharNumber(entry.start, 0), mE = TwoCharNumber(entry.end, 0);
-    if (!sS || !sE || !mS || !mE) return;
-    entry.lengthSeconds = std::int16_t((60 - *sS + *sE) % 60);
-    entry.lengthMinutes = std::int16_t(*mE - *mS - (*sS > *sE ? 1 : 0));
+    // Minutes and seconds of the two positions (the minutes of a long image may have three
+    // digits).
+    const auto start = PositionFields(entry.start), end = PositionFields(entry.end);
+    if (!start || !end) return;
+    const int mS = (*start)[0], sS = (*start)[1], mE = (*end)[0], sE = (*end)[1];
+    entry.lengthSeconds = std::int16_t((60 - sS + sE) % 60);
+    entry.lengthMinutes = std::int16_t(mE - mS - (sS > sE ? 1 : 0));
 }
 
 void SavePlayMode(bool force) {
     if (!force && intPlayMode == intSavedPlayMode) return;
-    if (platform::WritePrivateProfileString(kTitle, "PlayMode", std::to_string(intPlayMode), IniFile()))
-        intSavedPlayMode = intPlayMode;
+    // Tried once per change: a folder that cannot be written is not tried again at every pass.
+    platform::WritePrivateProfileString(kTitle, "PlayMode", std::to_string(intPlayMode), IniFile());
+    intSavedPlayMode = intPlayMode;
 }
 
 void CloseDisc() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vinoreo::mdlGettenCD {
 
@@ -28,6 +29,10 @@ void ClearReply();
 std::optional<std::int16_t> ReplyNumber();
 // The same, or a RunTimeError.
 std::int16_t ReplyNumberOrError();
+// The numbers of a position's fields, "tt:mm:ss:ff" or "mm:ss:ff" (a field may have more than
+// two digits: minutes of a long image run past 99); nothing when the text is no position.
+std::optional<std::vector<int>> PositionFields(std::string_view text);
+
 // A number of two digits: "05".
 std::string TwoDigits(int value);
 
@@ -41,8 +46,8 @@ std::int16_t IsMediaPresent();
 bool OpenDisc();
 void ReadTrackTimes(int n, int count);
 void CloseDisc();
-// Writes the play mode to the settings file; unless forced, only when it changed since the
-// file last held it.
+// Writes the play mode to the settings file; unless forced, only when it changed since it was
+// last read or written (a write that failed is not tried again until the mode changes).
 void SavePlayMode(bool force);
 void PlayFrom(const std::string& position);
 

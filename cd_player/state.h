@@ -54,8 +54,8 @@ TrackRecord& Entry(int index);
 // "CD_Set.ini" in the program's folder.
 std::filesystem::path IniFile();
 
-// The play mode as the settings file last held it (read at load or written since), so that it
-// is written again only when it changed.
+// The play mode as last read from the settings file or written to it (successfully or not),
+// so that it is written again only when it changed.
 extern std::int16_t intSavedPlayMode;
 
 }  // namespace vinoreo

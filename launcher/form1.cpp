@@ -159,7 +159,7 @@ void Form1::LoadSlots(int character) {
 }
 
 void Form1::SetSlot(const std::string& path, int index) {
-    platform::StoreBatch batch(platform::SettingsFileOf(Module1::kStoreTitle));
+    platform::StoreBatch batch(platform::SettingsFile(Module1::kStoreTitle));
     try {
         platform::PictureBox& button = picButton[index];
         Module1::DrawSlotIcon(path, button);
@@ -229,7 +229,7 @@ void Form1::picButton_DragDrop(int index, platform::Control& source, int, int) {
     if (s != index) {
         if (a.empty()) return;
         // Both slots change in one write of the store: a swap or a move is whole or not done.
-        platform::StoreBatch batch(platform::SettingsFileOf(Module1::kStoreTitle));
+        platform::StoreBatch batch(platform::SettingsFile(Module1::kStoreTitle));
         if (!b.empty()) {
             SetSlot(a, index);
             SetSlot(b, s);
@@ -265,7 +265,7 @@ frmMenu::frmMenu() : Form(FrmMenuDef()) {
 void frmMenu::mnuDelete_Click() {
     Form1& form = MainWindow();
     if (intDeleteFlag >= 0 && intDeleteFlag < kSlotCount) {
-        platform::StoreBatch batch(platform::SettingsFileOf(Module1::kStoreTitle));
+        platform::StoreBatch batch(platform::SettingsFile(Module1::kStoreTitle));
         Module1::ClearSlot(form.picButton[intDeleteFlag], form.intShowChar);
         form.CommitSlots(batch);
     }

@@ -1,15 +1,18 @@
 #include "mascot/regions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <system_error>
 #include <vector>
 
 #include "mascot/mascot_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/gfx/raster.h"
+#include "platform/store/file_io.h"
 
 namespace mirevane {
 
@@ -87,28 +90,36 @@ bool SaveRegionFile(const Region& region, const std::filesystem::path& path) {
     return true;
 }
 
-std::optional<Region> LoadRegionFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::array<std::uint8_t, kHeaderBytes> header{};
-    in.read(reinterpret_cast<char*>(header.data()), std::streamsize(header.size()));
-    const std::size_t got = std::size_t(in.gcount());
+std::size_t MaxRegionFileBytes(int width, int height) {
+    const std::size_t rects = std::size_t(std::max(0, height)) * std::size_t((std::max(0, width) + 1) / 2);
+    return kHeaderBytes + kRectBytes * std::min(rects, std::size_t(kMaxLoadedRects));
+}
+
+std::optional<Region> LoadRegionFile(const std::filesystem::path& path, int width, int height) {
+    // Read whole, without blocking, regular files only, and no larger than the frame's region.
+    const std::size_t limit = MaxRegionFileBytes(width, height);
+    platform::FileContents file = platform::ReadWholeFile(path, limit);
+    if (file.status != platform::ReadStatus::Ok) {
+        std::error_code ec;
+        const bool tooLarge = std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > limit;
+        if (tooLarge && !ec) return Refused();
+        return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
+    const std::size_t got = file.bytes.size();
     if (got >= 12) {
-        const std::int32_t count = ReadInt(&header[8]);
+        const std::int32_t count = ReadInt(data + 8);
         if (count < 0 || count > kMaxLoadedRects) return std::nullopt;
     }
     if (got < kHeaderBytes) return Refused();
-    const std::int32_t dwSize = ReadInt(&header[0]), iType = ReadInt(&header[4]);
-    const std::int32_t count = ReadInt(&header[8]), rgnSize = ReadInt(&header[12]);
+    const std::int32_t dwSize = ReadInt(data), iType = ReadInt(data + 4);
+    const std::int32_t count = ReadInt(data + 8), rgnSize = ReadInt(data + 12);
     if (dwSize != std::int32_t(kHeaderBytes) || iType != 1 || std::int64_t(rgnSize) < std::int64_t(kRectBytes) * count)
         return Refused();
     // Exactly the rectangles announced: no fewer, and nothing after them.
-    std::vector<std::uint8_t> bytes(kHeaderBytes + kRectBytes * std::size_t(count) + 1);
-    std::memcpy(bytes.data(), header.data(), kHeaderBytes);
-    in.read(reinterpret_cast<char*>(bytes.data() + kHeaderBytes), std::streamsize(bytes.size() - kHeaderBytes));
-    if (std::size_t(in.gcount()) != bytes.size() - kHeaderBytes - 1) return Refused();
-    bytes.pop_back();
-    std::optional<Region> region = Region::FromBytes(bytes);
+    if (got != kHeaderBytes + kRectBytes * std::size_t(count)) return Refused();
+    std::optional<Region> region =
+        Region::FromBytes(std::span(data, got), Region::Rect{0, 0, width, height});
     if (!region) return Refused();
     return region;
 }
@@ -123,7 +134,7 @@ void LoadMascotRegions(int set, const platform::Picture& strip, const std::files
         const std::filesystem::path path = RegionFilePath(folder, m.regionFileBase, f);
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
-            m.frameRegions[std::size_t(f)] = LoadRegionFile(path);
+            m.frameRegions[std::size_t(f)] = LoadRegionFile(path, w, h);
             continue;
         }
         work.Fill(background);

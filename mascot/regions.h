@@ -35,10 +35,16 @@ std::optional<platform::Region> RegionFromBitmap(const platform::Picture& pictur
 // either whole or absent.
 bool SaveRegionFile(const platform::Region& region, const std::filesystem::path& path);
 
-// Reads a region file. A file that cannot be opened, or whose count is negative or above
-// kMaxLoadedRects, gives nullopt silently; any other damage (header values, length) gives
-// nullopt after the message box kRegionLoadFailed. The file is left as it is.
-std::optional<platform::Region> LoadRegionFile(const std::filesystem::path& path);
+// The largest file a frame of width x height can have: a band a row, and in a band runs with a
+// gap between them, at most kMaxLoadedRects rectangles.
+std::size_t MaxRegionFileBytes(int width, int height);
+
+// Reads a region file of a frame of width x height. A file that cannot be opened (also one that
+// is no regular file: a FIFO, a device), or whose count is negative or above kMaxLoadedRects,
+// gives nullopt silently; any other damage (header values, length, a file larger than the
+// frame's region can be, rectangles out of band order) gives nullopt after the message box
+// kRegionLoadFailed. Rectangles are cut to the frame. The file is left as it is.
+std::optional<platform::Region> LoadRegionFile(const std::filesystem::path& path, int width, int height);
 
 // Fills the frame regions of set `set` from its strip: from each frame's file when it exists
 // (used as it is, even when it gives no region), else by scanning the frame and saving the file.

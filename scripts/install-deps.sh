@@ -22,8 +22,9 @@ packages=(
   libglib2.0-bin shared-mime-info adwaita-icon-theme
   # run time: Qt's own translations of its standard dialogs; the Japanese locale they are tested in
   qt6-translations-l10n locales
-  # starting a saver when the desktop is idle (the README's recipe)
-  xautolock
+  # starting a saver when the desktop is idle (the README's recipe: xautolock, and xset to keep
+  # the X server's own blanking off)
+  xautolock x11-xserver-utils
 )
 
 # One question to dpkg for the whole list: the run command asks it at every start.

@@ -1,5 +1,6 @@
 #include "voice/voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -20,6 +21,11 @@ std::function<void()>& DoEventsHandler() {
 
 void DoEvents() {
     if (auto& handler = DoEventsHandler()) handler();
+}
+
+std::function<void(std::int64_t)>& WaitEventsHandler() {
+    static std::function<void(std::int64_t)> handler;
+    return handler;
 }
 
 // The reply buffer that every routine owns for the time of one call.
@@ -100,12 +106,28 @@ void WaitVoiceSilent(WindowHandle form, bool processEvents,
         const std::optional<bool> playing = IsVoicePlaying(form);
         if (eachPoll) eachPoll(playing);
         if (playing != true) return;
-        if (processEvents) DoEvents();
-        platform::Sleep(kSilencePollMs);
+        PauseForVoice(processEvents);
     }
 }
 
+void PauseForVoice(bool processEvents) {
+    auto& wait = WaitEventsHandler();
+    if (processEvents && !wait) {
+        DoEvents();
+        platform::Sleep(kSilencePollMs);
+        return;
+    }
+    // The sound's end as the device expects it; the server reports it a little later.
+    const std::optional<std::int64_t> remaining = platform::MciRemainingMs(kVoiceAlias);
+    const std::int64_t pause = std::max<std::int64_t>(kSilencePollMs, remaining.value_or(0));
+    if (processEvents)
+        wait(pause);
+    else
+        platform::Sleep(pause);
+}
+
 void SetDoEventsHandler(std::function<void()> handler) { DoEventsHandler() = std::move(handler); }
+void SetWaitEventsHandler(std::function<void(std::int64_t)> handler) { WaitEventsHandler() = std::move(handler); }
 
 namespace kendrilo {
 void PlayWave(const std::string& file, std::int16_t flags) {

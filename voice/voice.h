@@ -57,15 +57,26 @@ void StopVoice(WindowHandle form);
 std::optional<bool> IsVoicePlaying(WindowHandle form);
 
 // Waits until the voice is silent: polls IsVoicePlaying until it no longer answers true, the
-// first poll at once and then every kSilencePollMs (Sleep), so a voice that does not play costs
-// no time. With processEvents the event handler runs after every poll that found the voice
-// playing; without it nothing else happens meanwhile. eachPoll (if given) sees every answer.
+// first poll at once, so a voice that does not play costs no time. Between two polls it pauses
+// with PauseForVoice. With processEvents, events are processed at every poll that found the voice
+// playing and whenever they come during the pause; without it nothing else happens meanwhile.
+// eachPoll (if given) sees every answer.
 inline constexpr int kSilencePollMs = 10;
 void WaitVoiceSilent(WindowHandle form, bool processEvents,
                      const std::function<void(std::optional<bool>)>& eachPoll = {});
 
+// The pause between two polls of a playing voice: until about the end of its sound (at least
+// kSilencePollMs, and kSilencePollMs once that end is past but the sound is not yet reported
+// over), sleeping without waking. With processEvents the wait handler waits instead, so input
+// and due timers are taken as they come and end the pause; without a wait handler the pause is
+// kSilencePollMs, processing events first.
+void PauseForVoice(bool processEvents);
+
 // What PlayWave calls to process pending events (the forms run time's DoEvents). Default: none.
 void SetDoEventsHandler(std::function<void()> handler);
+// What PauseForVoice calls to wait for events at most the given milliseconds (the forms run
+// time's WaitForEvents). Default: none.
+void SetWaitEventsHandler(std::function<void(std::int64_t)> handler);
 
 // Kendrilo's PlayWave: the sound call alone, without event processing.
 namespace kendrilo {

@@ -133,4 +133,23 @@ TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
     EXPECT_TRUE(calendar.WaitExit(5s).has_value());
 }
 
+// Moved by another program (not by its own drag), the window saves the place where it is.
+TEST_F(CalendarDesktopTest, ThePlaceSavedIsWhereTheWindowIsHoweverItWasMoved) {
+    testing_support::ProgramProcess calendar(exe);
+    const std::string id = testing_support::FindWindowByClass("^diarvo$");
+    ASSERT_FALSE(id.empty()) << "the calendar's window did not appear";
+    std::this_thread::sleep_for(2500ms);  // the first announcement is over
+    Shell("xdotool windowmove " + id + " 300 200");
+    std::this_thread::sleep_for(800ms);
+    const auto g = testing_support::GetWindowGeometry(id);
+    ASSERT_EQ(g.x, 300);
+    ASSERT_EQ(g.y, 200);
+    MoveTo(300 + 199 + 10, 200 + 340 + 8);  // the close button, where the window is now
+    Shell("xdotool click 1");
+    ASSERT_TRUE(calendar.WaitExit(5s).has_value());
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("Left=300\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Top=200\r\n"), std::string::npos) << ini;
+}
+
 }  // namespace

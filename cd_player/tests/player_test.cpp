@@ -21,6 +21,7 @@
 #include "platform/forms/harness.h"
 #include "platform/gfx/raster.h"
 #include "platform/sound/mci.h"
+#include "platform/sound/mci_cdaudio.h"
 #include "platform/sound/sink.h"
 #include "platform/store/file_io.h"
 #include "platform/time/random.h"
@@ -772,6 +773,173 @@ TEST_F(PlayerTest, TrackAndTimeDigits) {
     });
     EXPECT_EQ(RunUntil(550), Harness::Result::Ended) << h.Problem();
     EXPECT_NE(p.cd.picKoron.GetPicture(), p.cd.picKoronMask.GetPicture());
+}
+
+TEST_F(PlayerTest, ATrackOfAHundredMinutesPlaysOnAndShowsWhatFits) {
+    // An image's track 1 of 100:10, then a short track.
+    drive->Insert(cd::SimulatedDisc::WithTrackLengths({(100 * 60 + 10) * 75, 750}));
+    Program p;
+    Start();
+    At(300, [] { Send("play cdaudio from 01:99:58"); });
+    std::size_t mark = 0;
+    At(300, [&] { mark = Mark(); });
+    At(4000, [&] {
+        EXPECT_EQ(intDiscOpen, -1);
+        // 100:01 shows as 00:01 with the odd second's colon.
+        const Picture& time = p.cd.picTime.Canvas();
+        EXPECT_TRUE(SameRect(time, 0, 0, p.cd.picNumber_Min[0].GetPicture(), 0, 0, 16, 32));
+        EXPECT_TRUE(SameRect(time, 18, 0, p.cd.picNumber_Min[1].GetPicture(), 0, 0, 16, 32));
+        EXPECT_TRUE(SameRect(time, 44, 0, p.cd.picNumber_Min[2].GetPicture(), 0, 0, 16, 32));
+        EXPECT_TRUE(SameRect(time, 62, 0, p.cd.picNumber_Min[3].GetPicture(), 16, 0, 16, 32));
+        EXPECT_TRUE(SameRect(time, 34, 0, p.cd.picKoronMask.GetPicture(), 0, 0, 9, 24));
+    });
+    EXPECT_EQ(RunUntil(4100), Harness::Result::Ended) << h.Problem();
+    EXPECT_EQ(Count("close cdaudio", mark), 0);
+    EXPECT_EQ(Count("open cdaudio", mark), 0);
+    // The track table reads the three-digit minutes too.
+    ASSERT_EQ(TrackTable.size(), 2u);
+    EXPECT_EQ(TrackTable[0].end, "100:12:00");
+    EXPECT_EQ(TrackTable[0].lengthMinutes, 100);
+    EXPECT_EQ(TrackTable[0].lengthSeconds, 10);
+    EXPECT_EQ(TrackTable[1].lengthMinutes, 0);
+    EXPECT_EQ(TrackTable[1].lengthSeconds, 10);
+}
+
+// A cdaudio device that answers every status with one text.
+class ScriptedCdAudio final : public MciDriver {
+public:
+    std::string_view Type() const override { return "cdaudio"; }
+    std::unique_ptr<MciDevice> Open(const MciOpenRequest&, std::uint32_t& error) override {
+        error = kMciDeviceNotReady;
+        return nullptr;
+    }
+    std::optional<std::uint32_t> ExecuteUnopened(const MciCommand& cmd, std::string& reply) override {
+        if (cmd.verb != "status") return std::nullopt;
+        reply = answer;
+        return kMciOk;
+    }
+    std::string answer;
+};
+
+TEST_F(PlayerTest, AnOddPositionReplyLeavesTheDisplayAsItWas) {
+    Program p;
+    Start();
+    At(500, [&] {
+        MciCloseAll();
+        auto scripted = std::make_shared<ScriptedCdAudio>();
+        RegisterMciDriver(scripted);
+        struct Restore {
+            ~Restore() {
+                RegisterMciDriver(MakeCdAudioDriver());
+                MciCloseAll();
+            }
+        } restore;
+        scripted->answer = "03:07:42:10";
+        mdlCharAnime::DrawPlayerDisplay();
+        const Picture track = p.cd.picTrack.Canvas(), time = p.cd.picTime.Canvas();
+        EXPECT_TRUE(SameRect(time, 62, 0, p.cd.picNumber_Min[3].GetPicture(), 32, 0, 16, 32));
+        for (const char* odd : {"", "garbage", "01:02", "1:2:3:4:5", "0x:00:00:00", "12345:00:00:00",
+                                "01::00:00", ":01:00:00", "01:00:00:", "-1:00:00:00"}) {
+            SCOPED_TRACE(odd);
+            scripted->answer = odd;
+            EXPECT_NO_THROW(mdlCharAnime::DrawPlayerDisplay());
+            EXPECT_TRUE(p.cd.picTrack.Canvas() == track);
+            EXPECT_TRUE(p.cd.picTime.Canvas() == time);
+        }
+        // Digits past two places: the last two of each number.
+        scripted->answer = "123:456:07:00";
+        EXPECT_NO_THROW(mdlCharAnime::DrawPlayerDisplay());
+        EXPECT_TRUE(SameRect(p.cd.picTrack.Canvas(), 4, 10, p.cd.picNumber_Big[0].GetPicture(), 24 * 2, 0, 24, 33));
+        EXPECT_TRUE(SameRect(p.cd.picTrack.Canvas(), 28, 10, p.cd.picNumber_Big[1].GetPicture(), 24 * 3, 0, 24, 33));
+        EXPECT_TRUE(SameRect(p.cd.picTime.Canvas(), 0, 0, p.cd.picNumber_Min[0].GetPicture(), 16 * 5, 0, 16, 32));
+        EXPECT_TRUE(SameRect(p.cd.picTime.Canvas(), 18, 0, p.cd.picNumber_Min[1].GetPicture(), 16 * 6, 0, 16, 32));
+    });
+    EXPECT_EQ(RunUntil(600), Harness::Result::Ended) << h.Problem();
+}
+
+TEST_F(PlayerTest, APlayerWithoutAnyDriveWaitsQuietly) {
+    cd::SetCdDrives(std::vector<cd::DrivePtr>{});
+    Program p;
+    Start();
+    h.At(400).Click(p.cd.imgSetting, 2);
+    h.At(500).Click(p.cd.imgEject);
+    h.At(600).Click(p.cd.imgSetting, 2);
+    EXPECT_EQ(RunUntil(3000), Harness::Result::Ended) << h.Problem();
+    EXPECT_TRUE(strCdDrives.empty());
+    EXPECT_TRUE(strCurrentDrive.empty());
+    EXPECT_EQ(intDiscOpen, 0);
+    EXPECT_EQ(Count("open cdaudio"), 0);
+    EXPECT_EQ(Since(0, "play ").size(), 0u);
+    for (int i = 0; i <= 6; ++i) EXPECT_FALSE(p.cd.imgButton[i].Enabled()) << i;
+    EXPECT_TRUE(p.cd.picTrack.Canvas() == p.cd.picTrack.GetPicture());
+    EXPECT_EQ(intPlayMode, 0);
+}
+
+TEST_F(PlayerTest, ADataTrackOneIsNotHeardAndThePlayStartsAtTrackTwo) {
+    auto disc = cd::SimulatedDisc::WithTrackLengths(kTracks);
+    disc.toc.tracks[0].audio = false;
+    drive->Insert(disc);
+    std::int32_t lowest = -1;
+    sink.SetStreamTap([&](SoundId, std::span<const std::uint8_t> data) {
+        for (std::size_t i = 0; i + 4 <= data.size(); i += 4) {
+            const std::int32_t s = cd::SimulatedDrive::SectorOfFrame(data.data() + i);
+            if (lowest < 0 || s < lowest) lowest = s;
+        }
+    });
+    Program p;
+    Start();
+    h.At(300).Click(p.cd.imgButton, 2);
+    At(3000, [&] {
+        EXPECT_EQ(intTrackIndex, 1);  // normal mode follows the disc
+        EXPECT_TRUE(SameRect(p.cd.picTrack.Canvas(), 28, 10, p.cd.picNumber_Big[1].GetPicture(), 24 * 2, 0, 24, 33));
+    });
+    EXPECT_EQ(RunUntil(3100), Harness::Result::Ended) << h.Problem();
+    ASSERT_EQ(TrackTable.size(), 5u);  // the table keeps the data track
+    EXPECT_EQ(Count("play cdaudio from 1"), 1);
+    EXPECT_EQ(lowest, kTracks[0]);  // the first sector heard is track 2's first
+}
+
+TEST_F(PlayerTest, ADiscTakenOutDuringAHoldLoop) {
+    for (int button : {4, 0, 1, 3}) {
+        SCOPED_TRACE(button);
+        Harness& hh = Fresh();
+        drive->Insert(cd::SimulatedDisc::WithTrackLengths(kTracks));
+        Program p;
+        hh.Do([] { Main(); });
+        hh.At(300).Click(p.cd.imgButton, 2);
+        hh.At(1000).MouseDown(p.cd.imgButton, button);
+        hh.At(1500).Do([&] { drive->Remove(); });
+        hh.At(2500).MouseUp();
+        hh.At(3500).Do([&] {
+            EXPECT_EQ(intDiscOpen, 0);
+            EXPECT_EQ(p.cd.intButtonHeld, 0);
+            EXPECT_TRUE(p.cd.imgButton[button].GetPicture().IsNull());
+            EXPECT_FALSE(p.cd.imgButton[button].Enabled());
+            drive->Insert(cd::SimulatedDisc::WithTrackLengths(kTracks));
+        });
+        hh.At(4500).Do([] { End(); });
+        EXPECT_EQ(hh.Run(), Harness::Result::Ended) << hh.Problem();
+        EXPECT_EQ(intDiscOpen, -1);
+        EXPECT_TRUE(p.cd.imgButton[button].Enabled());
+    }
+}
+
+TEST_F(PlayerTest, APlayModeThatCannotBeWrittenIsTriedOncePerChange) {
+    drive->Remove();
+    Program p;
+    Start();
+    // The program's folder cannot be written when the mode changes.
+    At(200, [&] { fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); });
+    h.At(300).Click(p.cd.imgSetting, 1);
+    At(2000, [&] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); });
+    // Passes without a disc close it again and again: the failed write is not tried again.
+    At(4000, [&] { EXPECT_FALSE(fs::exists(Ini())); });
+    // The next change is written.
+    h.At(4100).Click(p.cd.imgSetting, 3);
+    At(4500, [&] { EXPECT_EQ(Read(kTitle, "PlayMode"), "3"); });
+    EXPECT_EQ(RunUntil(4600), Harness::Result::Ended) << h.Problem();
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(intPlayMode, 3);
 }
 
 TEST_F(PlayerTest, ADanceFrameOnAColouredStage) {

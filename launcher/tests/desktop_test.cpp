@@ -7,8 +7,11 @@
 #include "testing/desktop_session.h"
 
 #include <QImage>
+#include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +96,47 @@ TEST_F(LauncherDesktopTest, DroppedProgramStartsOnceOnDoubleClick) {
     EXPECT_EQ(launcher.WaitExit(5s), 0);
     EXPECT_NE(ReadFile(suite / "portelle" / "moraRun.ini").find("Left=100"), std::string::npos);
     EXPECT_NE(ReadFile(store).find("intShowChar=0"), std::string::npos) << ReadFile(store);
+}
+
+// The visible windows of the launcher's process: its own, and a tooltip while one shows.
+int VisibleWindows(pid_t pid) {
+    const std::string out = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+    return int(std::count(out.begin(), out.end(), '\n'));
+}
+
+// A slot's tooltip (the file's title) shows while the launcher is not the active window.
+TEST_F(LauncherDesktopTest, ASlotsTooltipShowsWhileTheWindowIsInactive) {
+    fs::create_directories(suite / "bin");
+    const fs::path program = suite / "bin" / "tip program";
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_all);
+
+    testing_support::ProgramProcess launcher(exe);
+    const std::string id = testing_support::FindWindowByClass("^portelle$");
+    ASSERT_FALSE(id.empty()) << "the launcher's window did not appear";
+    std::this_thread::sleep_for(800ms);
+    ASSERT_EQ(testing_support::XdndDrop(id, 16 + 16, 34 + 16, {program.string()}), 0);
+    std::this_thread::sleep_for(500ms);
+
+    // Another window takes the focus; the pointer rests away from the launcher.
+    Shell("xdotool mousemove 700 600");
+    const std::string other = Shell("xmessage -geometry +600+500 other >/dev/null 2>&1 & echo $!");
+    Shell("xdotool search --sync --class xmessage windowactivate --sync 2>/dev/null");
+    std::this_thread::sleep_for(500ms);
+    const std::string active = Shell("xdotool getactivewindow 2>/dev/null");
+    ASSERT_EQ(active.find(id), std::string::npos) << "the launcher is still the active window";
+    const int before = VisibleWindows(launcher.Pid());
+
+    Shell("xdotool mousemove " + std::to_string(kLeft + 30) + " " + std::to_string(kTop + 48) + " sleep 0.1 mousemove " +
+          std::to_string(kLeft + 32) + " " + std::to_string(kTop + 50));
+    int during = before;
+    for (int i = 0; i < 30 && during <= before; ++i) {
+        std::this_thread::sleep_for(100ms);
+        during = VisibleWindows(launcher.Pid());
+    }
+    Screenshot().save(QString::fromStdString((fs::temp_directory_path() / "portelle-tooltip.png").string()));
+    EXPECT_EQ(during, before + 1) << "no tooltip over the slot of the inactive launcher";
+    if (const int pid = std::atoi(other.c_str()); pid > 0) ::kill(pid, SIGTERM);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// The mascot on a real X display with openbox and tint2: it rides the active window's frame,
-// sits on the taskbar when nothing is active, gives the foreground back after a click, shows
-// each frame's silhouette, and snaps back after a drag.
+// The mascot on a real X display, with openbox and tint2 (a dock window with a strut) and with
+// icewm (its own taskbar inside its frames): it rides the active window's frame, sits on the
+// taskbar when nothing is active or the ridden window closes, gives the foreground back after a
+// click, shows each frame's silhouette, and snaps back after a drag.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -107,7 +111,13 @@ protected:
         return found;
     }
     void StartMascot() {
-        mascot = std::make_unique<ProgramProcess>(folder / "mirevane");
+        // A runtime folder of its own: its one-instance lock does not meet the mascot of a test
+        // running beside this one on another display.
+        const fs::path runtime = folder / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        mascot = std::make_unique<ProgramProcess>(folder / "mirevane", std::vector<std::string>{},
+                                                  std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime.string()}});
         ASSERT_TRUE(WaitFor([&] {
             id = Shell("xdotool search --onlyvisible --class '^mirevane$' 2>/dev/null | head -n 1");
             while (!id.empty() && id.back() == '\n') id.pop_back();
@@ -127,13 +137,13 @@ protected:
             return g.x == place.first && g.y == place.second;
         }, limit);
     }
+    // The taskbar's right end, 60 above its top: the taskbar lies below the work area.
     std::pair<int, int> TaskbarPlace() {
-        std::string bar = Shell("xdotool search --class tint2 2>/dev/null | head -n 1");
-        while (!bar.empty() && bar.back() == '\n') bar.pop_back();
-        Geometry g = WindowGeometry(bar);
-        return {g.w - 60, g.y - 60};
+        std::istringstream in(Shell("xprop -root _NET_WORKAREA | sed 's/.*= //; s/,/ /g'"));
+        int x = 0, y = 0, w = 0, h = 0;
+        in >> x >> y >> w >> h;
+        return {x + w - 60, y + h - 60};
     }
-
     fs::path folder;
     std::vector<std::unique_ptr<ProgramProcess>> windows;
     std::unique_ptr<ProgramProcess> mascot;
@@ -166,22 +176,53 @@ TEST_F(MascotDesktopTest, RidesTheActiveWindowThenTheTaskbar) {
     shot.save(QString::fromStdString((fs::path(SUITE_BINARY_DIR) / "mascot-on-taskbar.png").string()));
 }
 
+TEST_F(MascotDesktopTest, GoesToTheTaskbarWhenTheRiddenWindowCloses) {
+    const std::string a = OpenWindow("winA", 200, 300);
+    ASSERT_FALSE(a.empty());
+    StartMascot();
+    // The window manager never gives the figure the focus of its own accord: its input hint
+    // says no and it offers no WM_TAKE_FOCUS.
+    const std::string hints = Shell("xprop -id " + id + " WM_HINTS WM_PROTOCOLS");
+    EXPECT_NE(hints.find("Client accepts input or input focus: False"), std::string::npos) << hints;
+    EXPECT_EQ(hints.find("WM_TAKE_FOCUS"), std::string::npos) << hints;
+    Shell("xdotool windowactivate --sync " + a);
+    ASSERT_TRUE(SitsAt(PlaceOn(a)));
+    // The ridden window closes: whatever the window manager makes of the focus, the figure goes
+    // to the taskbar, within the longest wait without events (2 s) and a tick.
+    windows.clear();
+    EXPECT_TRUE(SitsAt(TaskbarPlace(), 3000ms)) << Mascot().x << "," << Mascot().y << " active " << ActiveWindow()
+                                                << " mascot " << id;
+    EXPECT_NE(ActiveWindow(), id);
+}
+
 TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
     const std::string a = OpenWindow("winA", 200, 300);
     StartMascot();
     Shell("xdotool windowactivate --sync " + a);
     const auto place = PlaceOn(a);
     ASSERT_TRUE(SitsAt(place));
-    // A click on the figure (on the ledge, solid in every frame).
+    // A click on the figure (on the ledge, solid in every frame) makes it the foreground window.
+    const fs::path spyLog = folder / "active.log";
+    auto spy = std::make_unique<ProgramProcess>(
+        "/bin/sh", std::vector<std::string>{"-c", "exec xprop -root -spy _NET_ACTIVE_WINDOW >'" + spyLog.string() + "'"});
+    std::this_thread::sleep_for(300ms);
     Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 57) +
           " click 1");
     const auto clicked = std::chrono::steady_clock::now();
+    auto activeIds = [&] {
+        std::ifstream in(spyLog);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(id));
+    EXPECT_TRUE(WaitFor([&] { return activeIds().find(hex) != std::string::npos; }, 6000ms)) << activeIds();
     // Back at the first tick once the program takes events again: a script's wait holds them
     // for up to 2 s.
     // (On a loaded machine that tick comes later still; how soon is measured by hand.)
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == a; }, 6000ms))
         << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked).count();
     EXPECT_TRUE(SitsAt(place, 1000ms));
+    spy.reset();
 
     // A drag: while the button is held the figure stays where it is dragged. The program takes
     // the press only between two frames (a script's wait holds events for up to 2 s), so the

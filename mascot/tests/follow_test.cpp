@@ -120,6 +120,12 @@ TEST_F(MascotTest, FollowDecisionTable) {
              fake::SetForeground(0);
          },
          0, 0, &none},
+        {"a taskbar the window manager draws itself (no dock): the strip below the work area",
+         [&] {
+             fake::SetWorkArea(platform::Region::Rect{0, 0, 1024, 742});
+             fake::SetForeground(0);
+         },
+         964, 682, &none},
     };
     for (const Row& row : rows) {
         h.Do([&] {

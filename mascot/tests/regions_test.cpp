@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -110,7 +119,7 @@ TEST_F(RegionFileTest, GoldenBytesAndRoundTrip) {
         3, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0,    // (3,2)-(4,3)
     };
     EXPECT_EQ(Bytes(file), golden);
-    h.Do([&] { EXPECT_EQ(LoadRegionFile(file), r); });
+    h.Do([&] { EXPECT_EQ(LoadRegionFile(file, 60, 60), r); });
     ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
     EXPECT_TRUE(h.MessageBoxes().empty());
     EXPECT_FALSE(fs::exists(folder / "crd1.dt0.new"));
@@ -153,7 +162,7 @@ TEST_F(RegionFileTest, ReaderChecksBeforeBuilding) {
         const fs::path file = folder / "crd2.dt0";
         WriteBytes(file, bytes);
         std::optional<Region> r = Squares(1);
-        h.Do([&] { r = LoadRegionFile(file); });
+        h.Do([&] { r = LoadRegionFile(file, 60, 60); });
         if (c.message) h.AnswerMsgBox(platform::MsgBoxResult::OK);
         ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << c.name << ": " << h.Problem();
         EXPECT_FALSE(r) << c.name;
@@ -163,17 +172,114 @@ TEST_F(RegionFileTest, ReaderChecksBeforeBuilding) {
     EXPECT_EQ(h.MessageBoxes()[0].prompt, "データの読み込みに失敗しました。");
     EXPECT_EQ(h.MessageBoxes()[0].title, "マスコット");
     EXPECT_EQ(h.MessageBoxes()[0].style, platform::kOkOnly);
-    // No file: nothing, silently. The reader's largest count is read.
-    std::vector<std::uint8_t> big = Squares(4001).ToBytes();
-    WriteBytes(folder / "big", big);
+    // No file: nothing, silently. The largest region of a frame is read: runs a pixel apart,
+    // shifted by one from row to row so that no two rows merge (1800 in 60 x 60, 3600 in
+    // 120 x 60). One rectangle more makes a file larger than any region of the frame: damaged.
+    auto most = [](int w, int h, bool oneMore) {
+        std::vector<Rect> rects;
+        for (int y = 0; y < h; ++y)
+            for (int x = y % 2; x < w; x += 2) rects.push_back({x, y, x + 1, y + 1});
+        std::vector<std::uint8_t> b = Region::FromRects(rects).ToBytes();
+        if (oneMore) {
+            b.resize(b.size() + 16);
+            for (int i = 0; i < 4; ++i) PutInt(b, b.size() - 16 + 4 * std::size_t(i), std::array{0, 60, 1, 61}[i]);
+            PutInt(b, 8, std::int32_t(rects.size() + 1));
+            PutInt(b, 12, std::int32_t(16 * (rects.size() + 1)));
+        }
+        return b;
+    };
+    WriteBytes(folder / "most60", most(60, 60, false));
+    WriteBytes(folder / "most120", most(120, 60, false));
+    WriteBytes(folder / "more60", most(60, 60, true));
+    EXPECT_EQ(MaxRegionFileBytes(60, 60), 32u + 16u * 1800u);
+    EXPECT_EQ(MaxRegionFileBytes(120, 60), 32u + 16u * 3600u);
     h.Do([&] {
-        EXPECT_FALSE(LoadRegionFile(folder / "absent"));
-        auto r = LoadRegionFile(folder / "big");
+        EXPECT_FALSE(LoadRegionFile(folder / "absent", 60, 60));
+        auto r = LoadRegionFile(folder / "most60", 60, 60);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->Rects().size(), 4001u);
-    });
+        EXPECT_EQ(r->Rects().size(), 1800u);
+        r = LoadRegionFile(folder / "most120", 120, 60);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Rects().size(), 3600u);
+        EXPECT_FALSE(LoadRegionFile(folder / "more60", 60, 60));
+    }).AnswerMsgBox(platform::MsgBoxResult::OK);
     ASSERT_EQ(h.Run(), platform::Harness::Result::Finished) << h.Problem();
-    EXPECT_EQ(h.MessageBoxes().size(), 7u);
+    EXPECT_EQ(h.MessageBoxes().size(), 8u);
+}
+
+// Region files that are no region's data, or no file at all, are done with at once: a FIFO and a
+// link to a device as files that cannot be opened (silently), a huge file and crafted data as
+// damaged (the message). Their frames keep no region and the files stay; data reaching outside
+// the frame is cut to it.
+TEST_F(RegionFileTest, OddFilesInPlaceOfRegionFiles) {
+    auto header = [](std::size_t count) {
+        std::vector<std::uint8_t> b(32 + 16 * count, 0);
+        PutInt(b, 0, 32);
+        PutInt(b, 4, 1);
+        PutInt(b, 8, std::int32_t(count));
+        PutInt(b, 12, std::int32_t(16 * count));
+        return b;
+    };
+    auto put = [](std::vector<std::uint8_t>& b, std::size_t i, Rect r) {
+        for (int k = 0; k < 4; ++k)
+            PutInt(b, 32 + 16 * i + 4 * std::size_t(k), std::array{r.left, r.top, r.right, r.bottom}[k]);
+    };
+    // Frame 0: a FIFO nobody writes into. Frame 1: a link to /dev/zero.
+    ASSERT_EQ(::mkfifo((folder / "crd1.dt0").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "crd1.dt1");
+    // Frame 2: a megabyte, a valid header in front.
+    std::vector<std::uint8_t> huge = header(2);
+    put(huge, 0, {1, 1, 2, 2});
+    put(huge, 1, {1, 2, 2, 3});
+    huge.resize(1 << 20, 0x5a);
+    WriteBytes(folder / "crd1.dt2", huge);
+    // Frame 3: 4001 rectangles nested in y and disjoint in x (64 KB), which swept into bands
+    // would be some 16 million rectangles. Frame 4: the same kind, small enough for the frame.
+    std::vector<std::uint8_t> nested = header(4001);
+    for (int i = 0; i < 4001; ++i) put(nested, std::size_t(i), {2 * i, -i, 2 * i + 1, 60 + i});
+    WriteBytes(folder / "crd1.dt3", nested);
+    std::vector<std::uint8_t> small = header(30);
+    for (int i = 0; i < 30; ++i) put(small, std::size_t(i), {2 * i, 29 - i, 2 * i + 1, 31 + i});
+    WriteBytes(folder / "crd1.dt4", small);
+    // Frame 5: banded, partly outside the frame. Frame 6: no rectangles.
+    std::vector<std::uint8_t> outside = header(2);
+    put(outside, 0, {-100, -100, 10, 5});
+    put(outside, 1, {50, 55, 500, 500});
+    WriteBytes(folder / "crd1.dt5", outside);
+    WriteBytes(folder / "crd1.dt6", header(0));
+
+    // A reader that blocked on the FIFO is let go after 2 s, and the test fails.
+    std::atomic<bool> done{false}, blocked{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done) return;
+        blocked = true;
+        const int fd = ::open((folder / "crd1.dt0").c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    h.Do([&] {
+        LoadMascotRegions(0, Picture(420, 60, kInk), folder, kBack);
+        done = true;
+    });
+    for (int i = 0; i < 3; ++i) h.AnswerMsgBox(platform::MsgBoxResult::OK);
+    const auto result = h.Run();
+    done = true;
+    watchdog.join();
+    ASSERT_EQ(result, platform::Harness::Result::Finished) << h.Problem();
+    EXPECT_FALSE(blocked) << "the reader waited for the FIFO";
+    EXPECT_EQ(h.MessageBoxes().size(), 3u);
+    const auto& regions = Mascots[0].frameRegions;
+    ASSERT_EQ(regions.size(), 7u);
+    for (int f = 0; f <= 4; ++f) EXPECT_FALSE(regions[std::size_t(f)]) << f;
+    ASSERT_TRUE(regions[5]);
+    EXPECT_EQ(regions[5]->Rects(), (std::vector<Rect>{{0, 0, 10, 5}, {50, 55, 60, 60}}));
+    ASSERT_TRUE(regions[6]);
+    EXPECT_TRUE(regions[6]->IsEmpty());
+    // Nothing was rebuilt or replaced.
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "crd1.dt0")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "crd1.dt1")));
+    EXPECT_EQ(Bytes(folder / "crd1.dt2"), huge);
+    EXPECT_EQ(Bytes(folder / "crd1.dt3"), nested);
 }
 
 TEST_F(RegionFileTest, LoadMascotRegionsUsesFilesAndWritesMissingOnes) {

@@ -214,6 +214,34 @@ TEST_F(ScriptTest, QuitStopsTheVoiceAndDropsTheRegions) {
         for (auto& r : m.frameRegions) EXPECT_FALSE(r);
 }
 
+TEST_F(ScriptTest, QuitFromTheMenuWhileAScriptSpeaks) {
+    // Set 0's action 4 is moving its lips to a long voice when the menu opens over it.
+    voice.polls = 100;
+    Record();
+    const std::int64_t t = h.Clock().MonotonicMs();
+    h.Do([&] {
+        PlayAction(0, 4, 0);
+        ADD_FAILURE() << "the script went on after the end";
+    });
+    program->menu.Load();
+    h.At(t + 600);
+    RightClick();
+    h.ChooseMenu(program->menu.mnuExit);
+    ASSERT_EQ(h.Run(), Harness::Result::Ended) << h.Problem();
+    // The voice is stopped, the regions are gone and nothing of the script follows the end.
+    const auto voiceAt = std::find(trace.begin(), trace.end(), "voice 0230.wav");
+    const auto stopAt = std::find(trace.begin(), trace.end(), "stop voice");
+    ASSERT_NE(voiceAt, trace.end());
+    ASSERT_NE(stopAt, trace.end());
+    EXPECT_LT(voiceAt, stopAt);
+    EXPECT_FALSE(voice.open);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "end");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "end"), 1);
+    for (auto& m : Mascots)
+        for (auto& r : m.frameRegions) EXPECT_FALSE(r);
+}
+
 }  // namespace
 
 namespace {

@@ -11,8 +11,9 @@
 //
 // The drive list: real drives first, then the disc images the user lists in the settings store
 // (application "cdaudio", section "Images", keys "Image1", "Image2", ... up to the first empty
-// one), then the demo disc laid out by the install, unless "Demo" there is "False". Tests
-// install their own list (simulated drives, see simulated_drive.h).
+// one; a relative path is taken from the folder of that settings file), then the demo disc
+// // laid out by the install, unless "Demo" there is "False". Tests install their own list
+// (simulated drives, see simulated_drive.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -78,8 +79,8 @@ public:
 
 using DrivePtr = std::shared_ptr<CdDrive>;
 
-// A drive for a cue sheet and its bin file, read through libcdio. A missing or damaged image
-// makes a drive without a disc.
+// A drive for a cue sheet and the bin files it names (see cue_sheet.h). A missing or damaged
+// image, or one whose sheet or bin file is no regular file, makes a drive without a disc.
 DrivePtr OpenImageDrive(const std::filesystem::path& cueFile);
 // The machine's real CD drives, in the order libcdio finds them.
 std::vector<DrivePtr> RealDrives();

@@ -1,5 +1,4 @@
-// Drives through libcdio: disc images (a cue sheet and its bin file) and the machine's real
-// drives. A real drive's tray and disc state come from the kernel's CD-ROM status call, which
+// The machine's real drives through libcdio. A real drive's tray and disc state come from the kernel's CD-ROM status call, which
 // answers at once without spinning the disc up; the disc itself is opened through libcdio only
 // while the drive reports one.
 
@@ -20,7 +19,7 @@ namespace platform::cd {
 
 namespace {
 
-// libcdio reports every failed open of a damaged image on stderr; the drive answers "no disc".
+// libcdio reports every failed open of a disc on stderr; the drive answers "no disc".
 void QuietLog(cdio_log_level_t, const char*) {}
 void SilenceLibcdio() {
     static std::once_flag once;
@@ -58,75 +57,6 @@ ReadResult ReadSectors(CdIo_t* cdio, const Toc& toc, std::int32_t lsn, int count
     }
     return ReadResult::ReadError;
 }
-
-class ImageDrive final : public CdDrive {
-public:
-    explicit ImageDrive(std::filesystem::path cue) : cue_(std::move(cue)) { SilenceLibcdio(); }
-    ~ImageDrive() override { Unload(); }
-
-    std::string Name() const override { return cue_.string(); }
-    bool IsImage() const override { return true; }
-
-    DriveStatus Status() override {
-        std::lock_guard lock(mutex_);
-        if (trayOpen_) return DriveStatus::TrayOpen;
-        return Load() ? DriveStatus::Ready : DriveStatus::NoDisc;
-    }
-    std::optional<Toc> ReadToc() override {
-        std::lock_guard lock(mutex_);
-        if (trayOpen_ || !Load()) return std::nullopt;
-        return toc_;
-    }
-    bool CanEject() override { return true; }
-    bool OpenTray() override {
-        std::lock_guard lock(mutex_);
-        trayOpen_ = true;
-        Unload();
-        return true;
-    }
-    bool CloseTray() override {
-        std::lock_guard lock(mutex_);
-        trayOpen_ = false;
-        return true;
-    }
-    ReadResult ReadAudio(std::int32_t lsn, int count, std::span<std::uint8_t> out) override {
-        std::lock_guard lock(mutex_);
-        if (trayOpen_ || !Load()) return ReadResult::NoDisc;
-        return ReadSectors(cdio_, *toc_, lsn, count, out);
-    }
-
-private:
-    // Loads the image at the first need after the tray closed; a failure is not retried until
-    // the tray has been opened and closed again.
-    bool Load() {
-        if (cdio_) return true;
-        if (tried_) return false;
-        tried_ = true;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(cue_, ec)) return false;
-        cdio_ = cdio_open_cue(cue_.c_str());
-        if (!cdio_) return false;
-        toc_ = TocOf(cdio_);
-        if (!toc_) {
-            Unload();
-            return false;
-        }
-        return true;
-    }
-    void Unload() {
-        if (cdio_) cdio_destroy(cdio_);
-        cdio_ = nullptr;
-        toc_.reset();
-        tried_ = false;
-    }
-
-    std::filesystem::path cue_;
-    std::mutex mutex_;
-    CdIo_t* cdio_ = nullptr;
-    std::optional<Toc> toc_;
-    bool tried_ = false;
-    bool trayOpen_ = false;
-};
 
 class RealDrive final : public CdDrive {
 public:
@@ -217,10 +147,6 @@ private:
 };
 
 }  // namespace
-
-DrivePtr OpenImageDrive(const std::filesystem::path& cueFile) {
-    return std::make_shared<ImageDrive>(cueFile);
-}
 
 std::vector<DrivePtr> RealDrives() {
     SilenceLibcdio();

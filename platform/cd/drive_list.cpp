@@ -46,11 +46,13 @@ constexpr int kMaxImages = 22;
 
 std::vector<std::filesystem::path> ListedImages() {
     std::vector<std::filesystem::path> images;
+    const std::filesystem::path folder = SettingsFile(kSettingsApplication).parent_path();
     for (int i = 1; i <= kMaxImages; ++i) {
         const std::string path =
             GetSetting(kSettingsApplication, kSettingsSection, "Image" + std::to_string(i));
         if (path.empty()) break;
-        images.emplace_back(path);
+        std::filesystem::path image{path};
+        images.push_back(image.is_relative() ? folder / image : image);
     }
     return images;
 }

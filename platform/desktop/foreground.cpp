@@ -40,6 +40,7 @@ std::string CutUtf8(std::string text, std::size_t limit) {
 
 struct Atoms {
     xcb_atom_t frameExtents = 0, type = 0, typeDesktop = 0, typeDock = 0, strut = 0, strutPartial = 0;
+    xcb_atom_t workArea = 0, currentDesktop = 0;
 };
 const Atoms& A(Xcb& x) {
     static Atoms a;
@@ -52,6 +53,8 @@ const Atoms& A(Xcb& x) {
         a.typeDock = Atom(x.c, "_NET_WM_WINDOW_TYPE_DOCK");
         a.strut = Atom(x.c, "_NET_WM_STRUT");
         a.strutPartial = Atom(x.c, "_NET_WM_STRUT_PARTIAL");
+        a.workArea = Atom(x.c, "_NET_WORKAREA");
+        a.currentDesktop = Atom(x.c, "_NET_CURRENT_DESKTOP");
     }
     return a;
 }
@@ -99,6 +102,38 @@ WindowHandle SearchTaskbarLive(Xcb& x) {
         if (auto e = DockStrut(x, w)) docks.emplace_back(w, *e);
     }
     return PickTaskbar(docks);
+}
+
+// The strip of the screen that lies outside the work area, where the window manager keeps its
+// taskbar: the bottom one first. nullopt when the work area covers the screen.
+std::optional<Rect> StripOutside(const Rect& screen, const Rect& work) {
+    if (work.IsEmpty()) return std::nullopt;
+    if (work.bottom < screen.bottom) return Rect{screen.left, work.bottom, screen.right, screen.bottom};
+    if (work.top > screen.top) return Rect{screen.left, screen.top, screen.right, work.top};
+    if (work.left > screen.left) return Rect{screen.left, screen.top, work.left, screen.bottom};
+    if (work.right < screen.right) return Rect{work.right, screen.top, screen.right, screen.bottom};
+    return std::nullopt;
+}
+
+// The strip outside the work area of the current desktop (_NET_WORKAREA holds one per desktop).
+std::optional<Rect> WorkAreaStrip() {
+    if (IsHeadless()) {
+        const auto& rt = platform::detail::RT();
+        if (!Fake().workArea) return std::nullopt;
+        return StripOutside(Rect{0, 0, rt.screenWidth, rt.screenHeight}, *Fake().workArea);
+    }
+    Xcb* x = X();
+    if (!x) return std::nullopt;
+    const auto area = Property32(*x, x->root, A(*x).workArea, XCB_ATOM_CARDINAL);
+    if (area.size() < 4) return std::nullopt;
+    std::size_t desktop = 0;
+    if (auto current = Property32(*x, x->root, A(*x).currentDesktop, XCB_ATOM_CARDINAL); !current.empty())
+        desktop = current[0];
+    if (desktop >= area.size() / 4) desktop = 0;
+    const std::uint32_t* v = &area[4 * desktop];
+    const Rect work{int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x->c)).data;
+    return StripOutside(Rect{0, 0, screen->width_in_pixels, screen->height_in_pixels}, work);
 }
 
 }  // namespace
@@ -194,9 +229,9 @@ WindowHandle FindTaskbar() {
 }
 
 std::optional<Rect> GetTaskbarRect() {
-    WindowHandle bar = FindTaskbar();
-    if (!bar) return std::nullopt;
-    return GetWindowRect(bar);
+    if (WindowHandle bar = FindTaskbar())
+        if (auto r = GetWindowRect(bar)) return r;
+    return WorkAreaStrip();
 }
 
 namespace fake {
@@ -225,6 +260,8 @@ WindowHandle AddTaskbar(Rect rect, char edge) {
     }
     return h;
 }
+
+void SetWorkArea(std::optional<Rect> area) { Fake().workArea = area; }
 
 void VanishAfterForegroundQuery(WindowHandle window) {
     auto it = Fake().windows.find(window);

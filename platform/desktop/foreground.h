@@ -32,7 +32,9 @@ bool IsDesktopWindow(WindowHandle window);
 // The taskbar: a dock window that reserves a screen edge; the one at the bottom edge when
 // there are several. 0 when there is none.
 WindowHandle FindTaskbar();
-// The taskbar's rectangle in screen pixels; nullopt when there is no taskbar.
+// The taskbar's rectangle in screen pixels. Without a dock window (a window manager that draws
+// its own taskbar inside its frames), the strip of the screen outside the work area
+// (_NET_WORKAREA): the bottom one first, then top, left, right. nullopt when there is neither.
 std::optional<Rect> GetTaskbarRect();
 
 namespace fake {
@@ -45,6 +47,8 @@ void SetFrameExtents(WindowHandle window, int left, int right, int top, int bott
 // A dock window at `rect` reserving the screen edge it lies on (bottom, top, left or right by
 // `edge`: 'b', 't', 'l', 'r'); returns its id.
 WindowHandle AddTaskbar(Rect rect, char edge = 'b');
+// The work area of the fake desktop (nullopt: the whole screen, the default).
+void SetWorkArea(std::optional<Rect> area);
 // The window is destroyed right after GetForegroundWindow has named it: the next calls find
 // no such window.
 void VanishAfterForegroundQuery(WindowHandle window);

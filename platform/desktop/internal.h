@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct FakeDesktop {
     WindowHandle next = 0x2000001;
     Point cursor;
     WindowHandle foreground = 0;
+    std::optional<Rect> workArea;  // nullopt: the whole screen
 };
 FakeDesktop& Fake();
 

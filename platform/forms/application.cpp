@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +60,37 @@ bool TakeInstanceLock(int& fd) {
     if (fd < 0) return true;  // cannot tell: assume no other instance
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
+
+// A program started with its standard streams closed (xautolock closes them for the program it
+// starts) gets /dev/null in their place: otherwise the next file or connection it opens takes
+// such a number, and what is written to the stream (Qt's warnings) goes into the lock file or
+// the display connection.
+void OpenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int got = ::open("/dev/null", O_RDWR);  // the lowest free number: this one
+        if (got >= 0 && got != fd) ::close(got);
+    }
+}
+
+}  // namespace
+
+// Qt's own texts (the standard dialogs and buttons) in the user's language, from the
+// translations installed with Qt; where none fits, they stay Qt's English.
+void LoadQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return;
+    auto* t = new QTranslator(qApp);
+    if (t->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        installed = t;
+    } else {
+        delete t;
+    }
+}
+
+namespace {
 
 void RunEndGuards() {
     auto& rt = RT();
@@ -187,6 +222,7 @@ Application::Application(int& argc, char** argv, std::string title, Backend back
     rt.backend = backend;
     rt.title = std::move(title);
     rt.started = true;
+    detail::OpenClosedStandardStreams();
     if (backend == Backend::Live) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         // Qt's own event dispatcher wakes less often and more cheaply than GLib's.
@@ -206,6 +242,7 @@ Application::Application(int& argc, char** argv, std::string title, Backend back
     }
     QApplication::setQuitOnLastWindowClosed(false);
     if (backend == Backend::Live) {
+        detail::LoadQtTranslations();
         rt.timerPump = new QTimer();
         rt.timerPump->setSingleShot(true);
         rt.timerPump->setTimerType(Qt::PreciseTimer);
@@ -324,6 +361,36 @@ void DoEvents() {
     detail::RaisePendingEnd();
     detail::DeliverDueTimers();
     detail::FlushDrawing();
+}
+
+void WaitForEvents(std::int64_t ms) {
+    auto& rt = RT();
+    if (ms <= 0) {
+        DoEvents();
+        return;
+    }
+    if (rt.backend == Backend::Headless) {
+        // The virtual clock moves to the end of the wait, or to the next scripted input or
+        // timer when that comes first.
+        DoEvents();
+        const std::int64_t now = CurrentClock().MonotonicMs();
+        std::int64_t until = now + ms;
+        if (rt.harness)
+            if (auto at = rt.harness->NextInputAt(); at && *at > now) until = std::min(until, *at);
+        for (auto* t : rt.timers)
+            if (!t->running && t->due > now) until = std::min(until, t->due);
+        Sleep(until - now);
+        DoEvents();
+        return;
+    }
+    DoEvents();
+    // A timer of our own bounds the wait; input, a window event or a due program timer (its own
+    // pump) wakes the event loop earlier.
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(int(std::min<std::int64_t>(ms, 1 << 30)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    DoEvents();
 }
 
 void End() {

@@ -67,6 +67,11 @@ MousePointer GetMousePointer();
 // Delivers pending input, paints, activations and due timers, then returns. May nest.
 void DoEvents();
 
+// Waits until something arrives (input, a window event, a due timer) or `ms` have passed,
+// without waking meanwhile, then delivers what is pending as DoEvents does. Returns early when
+// something came; a caller waiting for a state of its own checks it again and waits on.
+void WaitForEvents(std::int64_t ms);
+
 // Ends the program from any depth: runs the end guards (newest first, each once) and exits the
 // process at once. Under the headless backend it throws EndRequest to the harness instead.
 [[noreturn]] void End();

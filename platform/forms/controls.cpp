@@ -53,10 +53,20 @@ protected:
         StandardControl* c = control;
         detail::FromQt([&] {
             Form& f = c->Parent();
+            const std::uint64_t life = f.Life();
             eat = f.DispatchKeyDown(detail::KeyCodeFromQt(k->key()), detail::ShiftFromQt(k->modifiers()), true);
-            if (eat || !control) return;
+            // Unloaded (or loaded afresh) by a handler: the rest of the key is nobody's.
+            auto gone = [&] { return !control || !f.IsLoaded() || f.Life() != life; };
+            if (eat || gone()) {
+                eat = true;
+                return;
+            }
             const bool list = c->Kind() == ControlKind::ComboBox;
             for (char32_t ch : k->text().toStdU32String()) {
+                if (gone()) {
+                    eat = true;
+                    return;
+                }
                 if (ch < 0x20 && ch != 8) continue;
                 if (f.DispatchKeyPress(ch, true)) eat = true;
                 // A list-only box never jumps to an item by a typed letter.

@@ -47,6 +47,7 @@ void Form::DragMove() {
     PointerState start = ReadPointer();
     if (!start.leftDown) return;
     const int startLeft = left_, startTop = top_;
+    const std::uint64_t life = life_;
     QWindow* window = widget_->windowHandle();
     const bool byWindowManager = window && detail::x11::Available() && window->startSystemMove();
     bool done = false;
@@ -54,11 +55,11 @@ void Form::DragMove() {
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         PointerState now = ReadPointer();
-        if (!byWindowManager && widget_ && (now.x != start.x || now.y != start.y)) {
+        if (!byWindowManager && widget_ && life_ == life && (now.x != start.x || now.y != start.y)) {
             Move(startLeft + now.x - start.x, startTop + now.y - start.y, Width(), Height());
             detail::x11::Flush();
         }
-        if (!now.leftDown || !widget_) {
+        if (!now.leftDown || !widget_ || life_ != life) {
             done = true;
             detail::WakeLoop();
         }
@@ -66,7 +67,7 @@ void Form::DragMove() {
     poll.start();
     detail::RunLoopUntil([&] { return done; }, "window drag");
     poll.stop();
-    if (widget_) SetPositionFromWindow(widget_->pos().x(), widget_->pos().y());
+    if (widget_ && life_ == life) SyncPositionFromWindow();
 }
 
 }  // namespace platform

@@ -69,7 +69,10 @@ void FlushDrawing() {
     for (Form* f : RT().loadedForms) {
         if (f->dirty_) {
             f->dirty_ = false;
-            MarkDirty(f->Widget());
+            if (f->repaintHook && f->Widget() && f->Widget()->isVisible())
+                f->repaintHook();
+            else
+                MarkDirty(f->Widget());
         }
         for (Control* c : f->Controls()) {
             if (c->Kind() != ControlKind::PictureBox) continue;
@@ -159,6 +162,8 @@ public:
     explicit FormWidget(Form* f) : form(f) {
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // Tooltips show while the window is not the active one, as desktops show them.
+        setAttribute(Qt::WA_AlwaysShowToolTips);
         setFocusPolicy(Qt::StrongFocus);
     }
     Form* form;
@@ -195,10 +200,17 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         // Keys of a focused control were routed by its own filter already.
         if (!form || (focusWidget() && focusWidget() != this)) return;
+        Form* const f = form;
+        const std::uint64_t life = f->Life();
+        // A handler that unloads the form (or shows it afresh) ends this key for it: the rest
+        // of the key belonged to the window that is gone.
+        auto same = [&] { return form == f && f->IsLoaded() && f->Life() == life; };
         detail::FromQt([&] {
-            form->DispatchKeyDown(KeyCodeFromQt(e->key()), ShiftFromQt(e->modifiers()), true);
-            for (char32_t ch : e->text().toStdU32String())
-                if (ch >= 0x20 || ch == 8 || ch == 13 || ch == 27) form->DispatchKeyPress(ch, true);
+            f->DispatchKeyDown(KeyCodeFromQt(e->key()), ShiftFromQt(e->modifiers()), true);
+            for (char32_t ch : e->text().toStdU32String()) {
+                if (!same()) return;
+                if (ch >= 0x20 || ch == 8 || ch == 13 || ch == 27) f->DispatchKeyPress(ch, true);
+            }
         });
     }
     void closeEvent(QCloseEvent* e) override {
@@ -213,7 +225,7 @@ protected:
         QWidget::changeEvent(e);
     }
     void moveEvent(QMoveEvent*) override {
-        if (form && isVisible()) form->SetPositionFromWindow(pos().x(), pos().y());
+        if (form) form->SyncPositionFromWindow();
     }
 };
 
@@ -375,8 +387,11 @@ void Form::CreateWindow() {
     widget_ = w;
     ApplyWindowFlags();
     w->setWindowTitle(QString::fromStdString(caption_));
-    w->move(left_, top_);
     RebuildMenuBar();  // sizes the window: menu bar plus client area
+    if (outerSize_)
+        w->move(left_, top_);
+    else
+        PlaceClientArea();
     CreateControlWidgets(nullptr, 0);
     // A window placed by its outer size learns its frame before the program places it.
     if (outerSize_ && !IsHeadless()) {
@@ -416,6 +431,7 @@ void Form::DestroyWindow() {
 
 void Form::Load() {
     if (loaded_) return;
+    ++life_;
     ApplyDefinition();
     CreateWindow();
     loaded_ = true;
@@ -436,6 +452,7 @@ bool Form::Unload(UnloadMode mode) {
         ~Reset() { b = false; }
     } reset{unloading_};
     int cancel = 0;
+    TakeWindowMoves();  // the program may save where the window is now
     Form_QueryUnload(cancel, mode);
     if (cancel || !loaded_) return !loaded_;
     Form_Unload(cancel);
@@ -444,6 +461,7 @@ bool Form::Unload(UnloadMode mode) {
     loaded_ = false;
     visible_ = false;
     activationPending = false;
+    ++life_;
     detail::OnFormUnloaded(this);
     return true;
 }
@@ -556,15 +574,37 @@ void Form::Move(int left, int top, int width, int height) {
         // Before the window is mapped its client area is placed inside the frame to come.
         if (outerSize_ && !widget_->isVisible())
             widget_->move(left_ + frameLeft_, top_ + frameTop_);
+        else if (outerSize_)
+            widget_->move(left_, top_);  // the frame's place
         else
-            widget_->move(left_, top_);
+            PlaceClientArea();
         if (region_) SetRegion(region_);
     }
 }
 
-void Form::SetPositionFromWindow(int left, int top) {
-    left_ = left;
-    top_ = top;
+void Form::PlaceClientArea() {
+    // Left and Top place the client area; the window manager puts its frame around it.
+    if (widget_) widget_->setGeometry(left_, top_, widget_->width(), widget_->height());
+}
+
+void Form::SyncPositionFromWindow() {
+    if (!widget_ || !widget_->isVisible() || IsHeadless()) return;
+    // Left and Top are the client area's, or the frame's where the definition asks for the
+    // outer size.
+    const QPoint client = widget_->geometry().topLeft();
+    left_ = client.x() - (outerSize_ ? frameLeft_ : 0);
+    top_ = client.y() - (outerSize_ ? frameTop_ : 0);
+}
+
+void Form::TakeWindowMoves() {
+    if (!widget_ || !widget_->isVisible() || IsHeadless()) return;
+    // Moves by the window manager or another program that are still queued: window-system
+    // events only (no input, no timer of the program).
+    ++RT().holdTimers;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --RT().holdTimers;
+    detail::ScheduleTimers();
+    SyncPositionFromWindow();
 }
 
 void Form::SetPicture(const Picture& picture) {
@@ -581,7 +621,10 @@ void Form::Cls() {
 void Form::Refresh() {
     dirty_ = false;
     if (widget_ && widget_->isVisible()) {
-        widget_->repaint();
+        if (repaintHook)
+            repaintHook();
+        else
+            widget_->repaint();
         detail::x11::Flush();
     }
 }
@@ -674,6 +717,7 @@ void Form::DispatchMouseUp(const MouseEvent& e, bool inside) {
     }
     Control* target = pressTarget_;
     const bool dbl = pressIsDouble_;
+    const std::uint64_t life = life_;
     pressed_ = false;
     pressTarget_ = nullptr;
     ++serial_;
@@ -681,7 +725,7 @@ void Form::DispatchMouseUp(const MouseEvent& e, bool inside) {
         target->FireMouseUp(e);
     else
         Form_MouseUp(e);
-    if (e.button == kLeftButton && inside && !dbl && loaded_ &&
+    if (e.button == kLeftButton && inside && !dbl && loaded_ && life_ == life &&
         (!target || std::find(controls_.begin(), controls_.end(), target) != controls_.end())) {
         if (target)
             target->UserClick();
@@ -751,11 +795,13 @@ bool Form::DispatchKeyDown(int keyCode, int shift, bool native) {
     if (c && (!c->EffectivelyEnabled() || !c->EffectivelyVisible())) c = nullptr;
     int code = keyCode;
     const std::uint64_t serial = ++serial_;
+    const std::uint64_t life = life_;
     if (!c || keyPreview_) Form_KeyDown(code, shift);
-    if (code != 0 && c && loaded_ && focus_ == c) c->FireKeyDown(code, shift);
+    if (code != 0 && c && loaded_ && life_ == life && focus_ == c) c->FireKeyDown(code, shift);
     detail::FlushDrawing();
     if (code == 0) return true;
-    if (!loaded_ || serial_ != serial) return true;  // a nested key or unload went on meanwhile
+    // A nested key, or an unload (perhaps with a fresh load) went on meanwhile.
+    if (!loaded_ || life_ != life || serial_ != serial) return true;
     auto findButton = [&](bool cancel) -> Control* {
         for (Control* b : controls_)
             if (b->Kind() == ControlKind::CommandButton && b->EffectivelyEnabled() && b->EffectivelyVisible())
@@ -819,12 +865,14 @@ bool Form::DispatchKeyPress(char32_t ch, bool native) {
     Control* c = focus_;
     if (c && (!c->EffectivelyEnabled() || !c->EffectivelyVisible())) c = nullptr;
     int code = int(ch);
+    const std::uint64_t life = life_;
     if (!c || keyPreview_) Form_KeyPress(code);
-    if (code != 0 && c && loaded_ && focus_ == c) c->FireKeyPress(code);
+    if (code != 0 && c && loaded_ && life_ == life && focus_ == c) c->FireKeyPress(code);
     detail::FlushDrawing();
+    if (!loaded_ || life_ != life) return true;
     if (code == 0) return true;
     if (!c) return false;
-    if (!native && loaded_ && focus_ == c) {
+    if (!native && focus_ == c) {
         c->UserChar(char32_t(code));
         detail::FlushDrawing();
     }

@@ -514,6 +514,9 @@ public:
     // Loading creates the window (hidden) from the definition and runs Form_Load.
     void Load();
     bool IsLoaded() const { return loaded_; }
+    // Changes at every load and unload: an input that began before a change no longer belongs
+    // to the form (its window is gone, or is a new one).
+    std::uint64_t Life() const { return life_; }
     // Asks Form_QueryUnload (which may cancel), runs Form_Unload, then destroys the window and
     // its run-time state. True when the form is unloaded afterwards.
     bool Unload(UnloadMode mode = UnloadMode::Code);
@@ -533,7 +536,8 @@ public:
     int Left() const { return left_; }
     int Top() const { return top_; }
     // The client area; for a form with an outer size, the whole window with its frame. Left
-    // and Top are always the window's, frame included.
+    // and Top follow the window wherever it is moved (by the user, the window manager or
+    // another program).
     int Width() const { return width_ + frameWidth_; }
     int Height() const { return height_ + frameHeight_; }
     void SetLeft(int v) { Move(v, top_, Width(), Height()); }
@@ -639,7 +643,9 @@ public:
     // The pointer's place in the client area for an event relative to the press target.
     Region::Point PressToClient(const MouseEvent& e) const;
     void SyncDragPointer();
-    void SetPositionFromWindow(int left, int top);
+    // Left and Top from where the window really is (moved by the user, the window manager or
+    // another client).
+    void SyncPositionFromWindow();
     void MarkDragged() { pressDragged_ = true; }
     // A nested loop (popup menu, message box, modal form) took the pointer: the release of a
     // press made before it never comes back to this form.
@@ -650,6 +656,9 @@ public:
     }
     bool activationPending = false;
     bool dirty_ = false;
+    // Where set, shows the canvas in place of a repaint of the whole window (Refresh, and the
+    // repaint after drawing): the saver window scales and sends only what changed.
+    std::function<void()> repaintHook;
     Color BackColor() const { return backColor_; }
 
 protected:
@@ -682,6 +691,8 @@ private:
     void ApplyWindowFlags();
     void ApplyFrameHints();
     void FitIntoFrame(int left, int right, int top, int bottom);
+    void PlaceClientArea();
+    void TakeWindowMoves();
     void CreateControlWidgets(Control* container, int depth);
     Control* HitIn(const Control* container, int x, int y, int depth) const;
     void DragOverTarget(Control* target, bool form, int x, int y, DragState state);
@@ -715,6 +726,7 @@ private:
     int pressButton_ = 0;
     int pressX_ = 0, pressY_ = 0;  // the press's place in the client area
     std::uint64_t serial_ = 0;
+    std::uint64_t life_ = 0;
     // The control drag under way: its source, what the pointer is over (a control, the form, or
     // nothing outside the form), the pointer and where it grabbed the source.
     Control* dragSource_ = nullptr;

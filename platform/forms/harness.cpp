@@ -418,9 +418,12 @@ bool Harness::ExecuteStep(Step& s) {
             break;
         case Step::DblClick:
             if (takes()) {
+                // A handler that unloads the form ends the double click for it.
+                const std::uint64_t life = s.form->Life();
                 s.form->DispatchMouseDown(s.control, mouse(kLeftButton));
                 if (s.form->HasPress()) s.form->DispatchMouseUp(mouse(kLeftButton), true);
-                if (s.form->AcceptsInput()) s.form->DispatchDblClick(s.control, mouse(kLeftButton));
+                if (s.form->AcceptsInput() && s.form->Life() == life)
+                    s.form->DispatchDblClick(s.control, mouse(kLeftButton));
                 if (s.form->HasPress()) s.form->DispatchMouseUp(mouse(kLeftButton), true);
             }
             break;
@@ -517,6 +520,11 @@ void Harness::PumpPending() {
         ExecuteStep(*step);
         DeliverDue();
     }
+}
+
+std::optional<std::int64_t> Harness::NextInputAt() const {
+    if (steps_.empty() || !IsInput(*steps_.front())) return std::nullopt;
+    return steps_.front()->at;
 }
 
 MsgBoxResult Harness::TakeMsgBoxAnswer(std::string_view prompt, std::string_view title, int style) {

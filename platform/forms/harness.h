@@ -184,6 +184,8 @@ public:
     void RunNested(const std::function<bool()>& done, const char* kind);
     // DoEvents: runs the steps that are due and are input (not Advance, not answers).
     void PumpPending();
+    // When the next step is input given a time (At): that time.
+    std::optional<std::int64_t> NextInputAt() const;
     MsgBoxResult TakeMsgBoxAnswer(std::string_view prompt, std::string_view title, int style);
     Menu* TakePopupChoice(Menu& menu, const PopupRecord* placement = nullptr);
     std::string TakeFileDialogAnswer(const OpenFileOptions& options);

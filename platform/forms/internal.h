@@ -67,6 +67,9 @@ void MarkDirty(QWidget* w);
 void RunLoopUntil(const std::function<bool()>& done, const char* kind);
 void WakeLoop();
 
+// Installs Qt's translations for the user's locale (once per process).
+void LoadQtTranslations();
+
 void OnFormLoaded(Form* f);
 void OnFormUnloaded(Form* f);
 void SessionEnd();

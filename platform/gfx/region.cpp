@@ -252,7 +252,7 @@ std::vector<std::uint8_t> Region::ToBytes() const {
     return out;
 }
 
-std::optional<Region> Region::FromBytes(std::span<const std::uint8_t> bytes) {
+std::optional<Region> Region::FromBytes(std::span<const std::uint8_t> bytes, std::optional<Rect> clip) {
     if (bytes.size() < 32) return std::nullopt;
     const std::int32_t dwSize = GetInt(bytes, 0);
     const std::int32_t iType = GetInt(bytes, 4);
@@ -273,7 +273,22 @@ std::optional<Region> Region::FromBytes(std::span<const std::uint8_t> bytes) {
             if (v < -kCoordLimit || v > kCoordLimit) return std::nullopt;
         if (!r.IsEmpty()) rects.push_back(r);
     }
-    return FromRects(rects);
+    // Data out of band order is no region's: refused rather than swept (a sweep of crafted data
+    // can give the square of the rectangles).
+    if (!IsBanded(rects)) return std::nullopt;
+    if (clip) {
+        // Cutting banded rectangles to a rectangle keeps them banded.
+        std::size_t kept = 0;
+        for (const Rect& r : rects) {
+            const Rect c{std::max(r.left, clip->left), std::max(r.top, clip->top), std::min(r.right, clip->right),
+                         std::min(r.bottom, clip->bottom)};
+            if (!c.IsEmpty()) rects[kept++] = c;
+        }
+        rects.resize(kept);
+    }
+    Region region;
+    region.rects_ = Normalise(rects);
+    return region;
 }
 
 // --- Qt bridge ---

@@ -53,9 +53,13 @@ public:
     std::vector<std::uint8_t> ToBytes() const;
     // Checks every field against the data before building anything; damaged data gives nothing.
     // Accepted: dwSize 32, iType 1, 0 <= 16 * nCount <= nRgnSize, at least 32 + 16 * nCount bytes
-    // (more are ignored), coordinates within +-2^28. The bounding rectangle is not trusted; empty
-    // rectangles are skipped; rectangles may come in any order and overlap.
-    static std::optional<Region> FromBytes(std::span<const std::uint8_t> bytes);
+    // (more are ignored), coordinates within +-2^28, and the rectangles y-x banded as a region's
+    // data always is: sorted by top, then left; rectangles of one band share top and bottom and
+    // do not overlap (they may touch); bands do not overlap. The bounding rectangle is not
+    // trusted; empty rectangles are skipped. With `clip`, the rectangles are cut to it: the
+    // region never reaches outside it nor holds more rectangles than the data.
+    static std::optional<Region> FromBytes(std::span<const std::uint8_t> bytes,
+                                           std::optional<Rect> clip = std::nullopt);
 
     friend bool operator==(const Region&, const Region&) = default;
 

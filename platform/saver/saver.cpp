@@ -6,13 +6,17 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +32,8 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/forms/application.h"
+#include "platform/forms/msgbox.h"
+#include "platform/saver/scaled_screen.h"
 #include "platform/store/settings.h"
 
 namespace platform::saver {
@@ -50,6 +56,7 @@ struct State {
     std::function<std::optional<std::string>()> passwordPrompt;
     std::function<std::optional<PasswordChange>()> changePrompt;
     std::vector<std::string> messages;
+    std::vector<int> messageStyles;
     QWidget* saverWidget = nullptr;
     bool grabbed = false;
     int guard = 0;
@@ -116,13 +123,38 @@ bool Offered(DisplayMode m) {
 
 QSize PhysicalScreen() { return QSize(Screen::PhysicalWidth(), Screen::PhysicalHeight()); }
 
-// Paints the form's image scaled into the saver window.
+// Paints the form's image scaled into the saver window. Under a logical mode the window shows
+// a screen picture that is brought up to date by what changed in the image; a present repaints
+// (and so sends to the X server) only the changed part of the window.
 class SaverPainter : public QObject {
 public:
     explicit SaverPainter(Form* f) : form(f) {}
     Form* form;
+    ScaledScreen screen;
+
+    // The form's repaint: the changed part, or the whole window without a logical mode.
+    void Present(QWidget* w) {
+        if (!S().mode) {
+            w->repaint();
+            return;
+        }
+        const QRegion changed = Sync(w);
+        if (!changed.isEmpty()) w->repaint(changed);
+    }
 
 protected:
+    // Brings the screen picture up to date with the form's image; the window's changed region.
+    QRegion Sync(QWidget* w) {
+        const Picture& c = std::as_const(*form).Canvas();
+        QRegion changed;
+        if (!screen.Fits(c.Width(), c.Height(), w->width(), w->height())) {
+            screen.Reset(c.Width(), c.Height(), w->width(), w->height());
+            changed = QRegion(w->rect());
+        }
+        for (const PixelRect& r : screen.Update(c)) changed += QRect(r.x, r.y, r.width, r.height);
+        return changed;
+    }
+
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Paint) return false;
         auto* w = static_cast<QWidget*>(o);
@@ -134,12 +166,12 @@ protected:
                                                       c.Width(), c.Height(), QImage::Format_RGB32));
             return true;
         }
-        Box b = FitBox(c.Width(), c.Height(), w->width(), w->height());
-        p.fillRect(w->rect(), Qt::black);
-        if (!c.IsNull())
-            p.drawImage(QRect(b.x, b.y, b.width, b.height),
-                        QImage(reinterpret_cast<const uchar*>(c.Pixels().data()), c.Width(), c.Height(),
-                               QImage::Format_RGB32));
+        Sync(w);
+        const Picture& sc = screen.Screen();
+        if (sc.IsNull()) return true;
+        const QImage image(reinterpret_cast<const uchar*>(sc.Pixels().data()), sc.Width(), sc.Height(),
+                           QImage::Format_RGB32);
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) p.drawImage(r.topLeft(), image, r);
         return true;
     }
 };
@@ -188,11 +220,28 @@ void BelongTo(QWidget& dialog, QWindow* owner) {
     if (QWindow* w = dialog.windowHandle()) w->setTransientParent(owner);
 }
 
-void Message(const std::string& text, QWidget* parent, QWindow* owner = nullptr) {
+// A message box at least as wide as its caption needs in the window manager's title bar (the
+// caption and the frame's buttons), so the caption is never cut.
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = box.font();
+    font.setBold(true);  // title bars draw their captions bold
+    const int buttons = 3 * 24, margins = 48;
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + buttons + margins;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// style: kExclamation for a failure, kInformation for a change done.
+void Message(const std::string& text, int style, QWidget* parent, QWindow* owner = nullptr) {
     S().messages.push_back(text);
+    S().messageStyles.push_back(style);
     if (Live()) {
-        QMessageBox box(QMessageBox::Warning, QString::fromUtf8("スクリーン セーバー"),
-                        QString::fromStdString(text), QMessageBox::Ok, parent);
+        QMessageBox box(style == kInformation ? QMessageBox::Information : QMessageBox::Warning,
+                        QString::fromUtf8("スクリーン セーバー"), QString::fromStdString(text), QMessageBox::Ok,
+                        parent);
+        FitCaption(box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         BelongTo(box, owner);
         GrabWhenShown(&box, &box);
@@ -326,7 +375,14 @@ void ShowSaverWindow(Form& form) {
             w = form.Widget();
         }
         if (w) {
-            if (s.saverWidget != w) w->installEventFilter(new SaverPainter(&form));
+            if (s.saverWidget != w) {
+                auto* painter = new SaverPainter(&form);
+                w->installEventFilter(painter);
+                Form* f = &form;
+                form.repaintHook = [painter, f] {
+                    if (QWidget* fw = f->Widget()) painter->Present(fw);
+                };
+            }
             s.saverWidget = w;
             QObject::connect(w, &QObject::destroyed, [w] {
                 if (S().saverWidget == w) S().saverWidget = nullptr;
@@ -436,7 +492,7 @@ int VerifyScreenSavePwd(Form* owner) {
     if (!answer) return 0;
     if (CheckPassword(*answer)) return 1;
     if (s.grabbed) Grab(false);
-    Message("パスワードが違います。", parent);
+    Message("パスワードが違います。", kExclamation, parent);
     if (s.grabbed) Grab(true);
     return 0;
 }
@@ -456,25 +512,26 @@ bool PwdChangePasswordA(std::string_view provider, WindowHandle owner) {
         c = LiveChangeDialog(hasOld, asker.get());
     if (!c) return false;
     if (hasOld && !CheckPassword(c->oldPassword)) {
-        Message("古いパスワードが違います。", nullptr, asker.get());
+        Message("古いパスワードが違います。", kExclamation, nullptr, asker.get());
         return false;
     }
     if (c->newPassword != c->confirm) {
-        Message("新しいパスワードと確認のパスワードが一致しません。", nullptr, asker.get());
+        Message("新しいパスワードと確認のパスワードが一致しません。", kExclamation, nullptr, asker.get());
         return false;
     }
     if (!SetPassword(c->newPassword)) {
-        Message("パスワードを変更できませんでした。", nullptr, asker.get());
+        Message("パスワードを変更できませんでした。", kExclamation, nullptr, asker.get());
         return false;
     }
-    Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", nullptr,
-            asker.get());
+    Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", kInformation,
+            nullptr, asker.get());
     return true;
 }
 
 void SetPasswordPrompt(std::function<std::optional<std::string>()> prompt) { S().passwordPrompt = std::move(prompt); }
 void SetChangePrompt(std::function<std::optional<PasswordChange>()> prompt) { S().changePrompt = std::move(prompt); }
 const std::vector<std::string>& PasswordMessages() { return S().messages; }
+const std::vector<int>& PasswordMessageStyles() { return S().messageStyles; }
 
 void ResetForTests() {
     auto& s = S();

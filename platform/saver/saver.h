@@ -103,6 +103,8 @@ struct PasswordChange {
 void SetChangePrompt(std::function<std::optional<PasswordChange>()> prompt);
 // Message texts shown by the dialogs, in order, for tests.
 const std::vector<std::string>& PasswordMessages();
+// The icon of each: kExclamation (a failure) or kInformation (platform/forms/msgbox.h).
+const std::vector<int>& PasswordMessageStyles();
 
 // For tests: everything back to the start state (flags, count, mode, hooks, records).
 void ResetForTests();

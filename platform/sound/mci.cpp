@@ -209,6 +209,14 @@ void SetMciTrace(std::function<void(const MciTraceEntry&)> trace) {
     st.trace = std::move(trace);
 }
 
+std::optional<std::int64_t> MciRemainingMs(std::string_view alias) {
+    Interpreter& st = State();
+    std::lock_guard lock(st.mutex);
+    auto it = st.devices.find(Lower(alias));
+    if (it == st.devices.end()) return std::nullopt;
+    return it->second->RemainingMs();
+}
+
 void MciCloseAll() {
     Interpreter& st = State();
     std::lock_guard lock(st.mutex);

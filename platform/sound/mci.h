@@ -64,6 +64,9 @@ class MciDevice {
 public:
     virtual ~MciDevice() = default;
     virtual std::uint32_t Execute(const MciCommand& command, std::string& reply) = 0;
+    // While it plays: about how many milliseconds of its sound are still to come (a sound
+    // server may take a little longer to report its end). nullopt: not playing, or unknown.
+    virtual std::optional<std::int64_t> RemainingMs() const { return std::nullopt; }
 };
 
 struct MciOpenRequest {
@@ -98,6 +101,10 @@ bool mciGetErrorString(std::uint32_t error, std::span<char> buffer);
 
 // The reply text up to its first NUL (and never past the buffer).
 std::string MciReplyText(std::span<const char> reply);
+
+// How long the device open under `alias` still plays (MciDevice::RemainingMs), for a caller
+// that waits for its end without polling; sends no command and is not traced.
+std::optional<std::int64_t> MciRemainingMs(std::string_view alias);
 
 // Closes every open device (program end, test set-up).
 void MciCloseAll();

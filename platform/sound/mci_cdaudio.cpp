@@ -13,8 +13,10 @@
 // "tt:mm:ss:ff" counts within a track. "status length" is "mm:ss:ff" in both: the disc's
 // playing length from the start of its first track, so that the disc ends at the start of
 // track 1 plus the length. A play ends at its "to" (or the disc's end), in mode "stopped",
-// standing there; "play" without "from" goes on from where the device stands. Modes: "playing",
-// "paused", "stopped", "open" (tray open), "not ready" (no disc).
+// standing there; "play" without "from" goes on from where the device stands. Data tracks never
+// sound: a play that starts in one starts at the next audio track, and one that reaches one
+// goes on at the next audio track, or ends stopped at the play's end when none follows.
+// Modes: "playing", "paused", "stopped", "open" (tray open), "not ready" (no disc).
 //
 // While no device of the type is open, the status, capability and door commands answer for
 // the first drive as a device that has just been opened would.
@@ -40,12 +42,42 @@ using cd::Toc;
 
 constexpr int kSectorsPerBatch = 8;  // 107 ms of sound per drive read
 
-// Reads sectors [from, to) of a drive as 44.1 kHz stereo PCM. A sector that cannot be read
-// sounds as silence; a drive that lost its disc ends the sound.
+// Sectors [from, to) of the disc, all of audio tracks.
+struct Run {
+    std::int32_t from, to;
+};
+using Runs = std::vector<Run>;
+
+// What a play over [from, to) sounds: the sectors of its audio tracks in order. Data tracks
+// are left out, as a CD player skips them.
+Runs AudioRuns(const Toc& toc, std::int32_t from, std::int32_t to) {
+    Runs runs;
+    for (const cd::TocTrack& t : toc.tracks) {
+        if (!t.audio) continue;
+        const std::int32_t a = std::max(from, t.start), b = std::min(to, toc.TrackEnd(t.number));
+        if (a >= b) continue;
+        if (!runs.empty() && runs.back().to == a) runs.back().to = b;
+        else runs.push_back({a, b});
+    }
+    return runs;
+}
+
+// The sector `played` sectors into the runs; `end` once they are all played.
+std::int32_t SectorInRuns(const Runs& runs, std::int64_t played, std::int32_t end) {
+    for (const Run& r : runs) {
+        if (played < r.to - r.from) return r.from + std::int32_t(played);
+        played -= r.to - r.from;
+    }
+    return end;
+}
+
+// Reads the runs of a play as 44.1 kHz stereo PCM, from `played` sectors into them. A sector
+// that cannot be read sounds as silence; a drive that lost its disc ends the sound.
 class CdSource final : public PcmSource {
 public:
-    CdSource(DrivePtr drive, std::int32_t from, std::int32_t to)
-        : drive_(std::move(drive)), next_(from), to_(to), buffer_(std::size_t(kSectorsPerBatch) * cd::kBytesPerSector) {}
+    CdSource(DrivePtr drive, Runs runs, std::int64_t played)
+        : drive_(std::move(drive)), runs_(std::move(runs)), played_(played),
+          buffer_(std::size_t(kSectorsPerBatch) * cd::kBytesPerSector) {}
 
     WavFormat Format() const override { return {2, cd::kAudioRate, 16}; }
 
@@ -64,15 +96,27 @@ public:
 private:
     bool Fill() {
         at_ = filled_ = 0;
-        if (next_ >= to_ || gone_) return false;
-        const int count = std::min<std::int32_t>(kSectorsPerBatch, to_ - next_);
-        cd::ReadResult r = drive_->ReadAudio(next_, count, buffer_);
+        if (gone_) return false;
+        // The run holding the next sector, and how much of it is left.
+        std::int64_t skip = played_;
+        const Run* run = nullptr;
+        for (const Run& r : runs_) {
+            if (skip < r.to - r.from) {
+                run = &r;
+                break;
+            }
+            skip -= r.to - r.from;
+        }
+        if (!run) return false;
+        const std::int32_t next = run->from + std::int32_t(skip);
+        const int count = std::min<std::int32_t>(kSectorsPerBatch, run->to - next);
+        cd::ReadResult r = drive_->ReadAudio(next, count, buffer_);
         if (r == cd::ReadResult::ReadError) {
             // Sector by sector, so only the bad ones are silent.
             for (int i = 0; i < count && r != cd::ReadResult::NoDisc; ++i) {
                 std::span<std::uint8_t> sector(buffer_.data() + std::size_t(i) * cd::kBytesPerSector,
                                                cd::kBytesPerSector);
-                r = drive_->ReadAudio(next_ + i, 1, sector);
+                r = drive_->ReadAudio(next + i, 1, sector);
                 if (r == cd::ReadResult::ReadError) std::fill(sector.begin(), sector.end(), 0);
             }
         }
@@ -80,14 +124,14 @@ private:
             gone_ = true;
             return false;
         }
-        next_ += count;
+        played_ += count;
         filled_ = std::size_t(count) * cd::kBytesPerSector;
         return true;
     }
 
     DrivePtr drive_;
-    std::int32_t next_;
-    std::int32_t to_;
+    Runs runs_;
+    std::int64_t played_;
     std::vector<std::uint8_t> buffer_;
     std::size_t at_ = 0, filled_ = 0;
     bool gone_ = false;
@@ -258,16 +302,20 @@ public:
             end = *p;
         }
         StopSound();
-        position_ = start;
-        if (start >= end) return kMciOk;  // at the end already: nothing to play
+        // A play that starts in a data track starts at the next audio track; one that reaches
+        // a data track goes on at the next audio track, or ends at its end.
+        Runs runs = AudioRuns(*toc_, start, end);
+        position_ = runs.empty() ? std::max(start, end) : runs.front().from;
+        if (runs.empty()) return kMciOk;  // nothing to play: at the end already
         end_ = end;
+        runs_ = runs;
         DrivePtr drive = drive_;
         stream_ = std::make_unique<SoundStream>(
-            [drive, end](std::int64_t frame) -> SharedSource {
-                return std::make_shared<CdSource>(drive, std::int32_t(frame / cd::kFramesPerSector), end);
+            [drive, runs](std::int64_t frame) -> SharedSource {
+                return std::make_shared<CdSource>(drive, runs, frame / cd::kFramesPerSector);
             },
             channel_, drive_->Name());
-        if (!stream_->Play(std::int64_t(start) * cd::kFramesPerSector)) {
+        if (!stream_->Play(0)) {
             stream_.reset();
             return kMciOutputFailed;
         }
@@ -334,8 +382,7 @@ private:
     }
 
     std::int32_t SoundPosition() {
-        const auto at = std::int32_t(stream_->Position() / cd::kFramesPerSector);
-        return std::min(at, end_);
+        return SectorInRuns(runs_, stream_->Position() / cd::kFramesPerSector, end_);
     }
     std::int32_t PositionNow() {
         if (stream_) position_ = SoundPosition();
@@ -361,6 +408,7 @@ private:
     bool tmsf_ = false;
     std::int32_t position_ = 0;
     std::int32_t end_ = 0;
+    Runs runs_;  // what the sound plays, its frames counted from the start of the first run
     std::unique_ptr<SoundStream> stream_;
 };
 

@@ -10,9 +10,11 @@
 
 #include "platform/sound/mci_waveaudio.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "platform/sound/sink.h"
+#include "platform/time/clock.h"
 
 namespace platform {
 
@@ -37,6 +39,7 @@ public:
             if (id == 0) return kMciOutputFailed;
             sink_ = &sink;
             id_ = id;
+            startMs_ = CurrentClock().MonotonicMs();
             return kMciOk;
         }
         if (cmd.verb == "stop") {
@@ -51,6 +54,11 @@ public:
             return kMciOk;
         }
         return kMciUnsupported;
+    }
+
+    std::optional<std::int64_t> RemainingMs() const override {
+        if (!IsPlaying()) return std::nullopt;
+        return std::max<std::int64_t>(0, startMs_ + sound_->DurationMs() - CurrentClock().MonotonicMs());
     }
 
 private:
@@ -69,6 +77,7 @@ private:
     std::string path_;
     SoundSink* sink_ = nullptr;
     SoundId id_ = 0;
+    std::int64_t startMs_ = 0;
 };
 
 class WaveAudioDriver final : public MciDriver {

@@ -167,9 +167,6 @@ bool WriteValue(const fs::path& file, std::string_view section, std::string_view
     return false;
 }
 
-fs::path ApplicationFile(std::string_view application) {
-    return SettingsFolder() / "settings" / FileNameFor(application);
-}
 
 fs::path RegistryFile() { return SettingsFolder() / "registry.ini"; }
 
@@ -188,23 +185,25 @@ fs::path SettingsFolder() {
     return DefaultFolder();
 }
 
+fs::path SettingsFile(std::string_view application) {
+    return SettingsFolder() / "settings" / FileNameFor(application);
+}
+
 std::string GetSetting(std::string_view application, std::string_view section,
                        std::string_view key, std::string_view defaultValue) {
-    std::optional<std::string> value = ReadValue(ApplicationFile(application), section, key);
+    std::optional<std::string> value = ReadValue(SettingsFile(application), section, key);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
 bool SaveSetting(std::string_view application, std::string_view section, std::string_view key,
                  std::string_view value) {
-    return WriteValue(ApplicationFile(application), section, key, value);
+    return WriteValue(SettingsFile(application), section, key, value);
 }
 
 bool DeleteSetting(std::string_view application, std::string_view section,
                    std::string_view key) {
-    return WriteValue(ApplicationFile(application), section, key, std::nullopt);
+    return WriteValue(SettingsFile(application), section, key, std::nullopt);
 }
-
-fs::path SettingsFileOf(std::string_view application) { return ApplicationFile(application); }
 
 std::optional<std::string> RegQueryString(std::string_view keyPath, std::string_view valueName) {
     return ReadValue(RegistryFile(), keyPath, valueName);

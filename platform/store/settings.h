@@ -28,6 +28,8 @@ namespace platform {
 // default. The folder is created on the first write.
 void SetSettingsFolder(std::filesystem::path folder);
 std::filesystem::path SettingsFolder();
+// The file that holds an application's values.
+std::filesystem::path SettingsFile(std::string_view application);
 
 // The stored value, or the default when the application, section or key is absent.
 std::string GetSetting(std::string_view application, std::string_view section,

@@ -17,7 +17,9 @@
 //     WritePrivateProfileString("Setting", "Top", top, iniFile);
 //     if (!batch.Commit()) ...  // nothing of the two was written
 //
-// One user-interface thread opens and commits batches; they are not shared between threads.
+// A batch on SettingsFile(application) (settings.h) gathers the SaveSetting and DeleteSetting
+// calls for that application. One user-interface thread opens and commits batches; they are
+// not shared between threads.
 
 #include <filesystem>
 #include <string>
@@ -43,10 +45,6 @@ private:
     bool done_ = false;
     bool result_ = false;
 };
-
-// The file of the per-user settings store that holds an application's values: a batch on it
-// gathers SaveSetting and DeleteSetting calls for that application.
-std::filesystem::path SettingsFileOf(std::string_view application);
 
 // The run time's error for a file that cannot be written: its description and number, which
 // the programs show as the description followed directly by the number.

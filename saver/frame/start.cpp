@@ -96,6 +96,7 @@ int RunSaver(int argc, char** argv, SaverProfile profile) {
     Application app(argc, argv, title);
     SetProfile(std::move(profile));
     mdlClnVoice::SetDoEventsHandler([] { DoEvents(); });
+    mdlClnVoice::SetWaitEventsHandler([](std::int64_t ms) { WaitForEvents(ms); });
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

@@ -238,23 +238,58 @@ TEST_F(VoiceTest, ALoopThatPollsWithoutPauseEndsWithTheVoice) {
     EXPECT_EQ(IsVoicePlaying(kForm), std::nullopt);  // closed by the last poll
 }
 
-TEST_F(VoiceTest, WaitingForSilencePollsTenMsApartWithOrWithoutEvents) {
+TEST_F(VoiceTest, WaitingForSilenceSleepsUntilTheVoicesEndOrTakesEventsAsTheyCome) {
     int events = 0;
     SetDoEventsHandler([&] { ++events; });
-    for (bool processEvents : {false, true}) {
-        SCOPED_TRACE(processEvents);
+    std::vector<std::int64_t> waits;
+    std::int64_t inputAt = -1;  // when input arrives during a wait (relative to the start)
+    std::int64_t start = 0;
+    auto waitHandler = [&](std::int64_t ms) {
+        waits.push_back(ms);
+        const std::int64_t now = clock.MonotonicMs() - start;
+        if (inputAt > now && inputAt < now + ms) {
+            clock.Advance(inputAt - now);  // woken by the input, which is taken at once
+            ++events;
+            return;
+        }
+        clock.Advance(ms);
+    };
+    struct Case {
+        const char* name;
+        bool processEvents, waitHandler;
+        std::int64_t inputAt;
+        std::size_t polls;
+        std::vector<std::int64_t> waits;
+        int events;
+    };
+    const Case cases[] = {
+        // Frozen: one poll at once, one sleep to the end of the sound, the poll that finds it over.
+        {"frozen", false, true, -1, 2, {}, 0},
+        // With events: one wait to the end, woken by nothing.
+        {"events", true, true, -1, 2, {755}, 0},
+        // Input 300 ms in: taken then, the voice polled again and waited for to its end.
+        {"input", true, true, 300, 3, {755, 455}, 1},
+        // Without a wait handler: events processed and a poll every 10 ms (0 ... 750 playing).
+        {"no handler", true, false, -1, 77, {}, 76},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         events = 0;
-        const std::int64_t start = clock.MonotonicMs();
+        waits.clear();
+        inputAt = c.inputAt;
+        SetWaitEventsHandler(c.waitHandler ? std::function<void(std::int64_t)>(waitHandler) : nullptr);
+        start = clock.MonotonicMs();
         PlayVoice(Voice("0513.wav", 755), kForm);
         std::vector<std::optional<bool>> answers;
-        WaitVoiceSilent(kForm, processEvents, [&](std::optional<bool> a) { answers.push_back(a); });
-        // Polls at 0, 10, ... 750 find it playing; the one at 760 finds it stopped.
-        EXPECT_EQ(clock.MonotonicMs() - start, 760);
-        ASSERT_EQ(answers.size(), 77u);
+        WaitVoiceSilent(kForm, c.processEvents, [&](std::optional<bool> a) { answers.push_back(a); });
+        EXPECT_EQ(clock.MonotonicMs() - start, c.waitHandler ? 755 : 760);
+        ASSERT_EQ(answers.size(), c.polls);
         EXPECT_EQ(answers.front(), true);
         EXPECT_EQ(answers.back(), false);
-        EXPECT_EQ(events, processEvents ? 76 : 0);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(events, c.events);
     }
+    SetWaitEventsHandler(nullptr);
     // A voice that does not play: one poll, no time, no events.
     events = 0;
     PlayVoice(VoiceFolder + "0599.wav", kForm);

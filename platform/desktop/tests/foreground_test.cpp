@@ -77,4 +77,31 @@ TEST_F(ForegroundTest, FrameDesktopAndTaskbar) {
     EXPECT_EQ(desktop::GetTaskbarRect(), (desktop::Rect{0, 740, 1024, 768}));
 }
 
+TEST_F(ForegroundTest, WithoutADockTheTaskbarIsTheStripOutsideTheWorkArea) {
+    // A window manager that draws its taskbar inside its own frames: no dock window, only the
+    // work area it leaves (the screen is 1024 x 768).
+    struct Case {
+        std::optional<desktop::Rect> work;
+        std::optional<desktop::Rect> taskbar;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt},
+        {desktop::Rect{0, 0, 1024, 768}, std::nullopt},
+        {desktop::Rect{0, 0, 1024, 742}, desktop::Rect{0, 742, 1024, 768}},
+        {desktop::Rect{0, 30, 1024, 742}, desktop::Rect{0, 742, 1024, 768}},  // the bottom one first
+        {desktop::Rect{0, 30, 1024, 768}, desktop::Rect{0, 0, 1024, 30}},
+        {desktop::Rect{48, 0, 1024, 768}, desktop::Rect{0, 0, 48, 768}},
+        {desktop::Rect{0, 0, 980, 768}, desktop::Rect{980, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        fake::SetWorkArea(c.work);
+        EXPECT_EQ(desktop::FindTaskbar(), 0u);
+        EXPECT_EQ(desktop::GetTaskbarRect(), c.taskbar) << (c.work ? c.work->top : -1);
+    }
+    // A dock window, where there is one, is the taskbar.
+    fake::SetWorkArea(desktop::Rect{0, 0, 1024, 742});
+    fake::AddTaskbar({0, 0, 1024, 24}, 't');
+    EXPECT_EQ(desktop::GetTaskbarRect(), (desktop::Rect{0, 0, 1024, 24}));
+}
+
 }  // namespace

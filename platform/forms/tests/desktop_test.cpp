@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QTimer>
 #include <unistd.h>
 #include <algorithm>
@@ -431,6 +433,124 @@ TEST(DesktopProgramTest, SessionEndRaisesQueryUnloadAndASecondInstanceSeesTheFir
     EXPECT_NE(out.find("QueryUnload 2"), std::string::npos) << out;
     EXPECT_NE(second.out.find("prev 1"), std::string::npos) << second.out;
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// Once a message box (QMessageBox) of the program is on the screen: a key to it, or a click on
+// its button, sent by xdotool.
+void AnswerMessageBoxBy(const std::string& input, QTimer& poll) {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, input] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) continue;
+            poll.stop();
+            if (input == "click") {
+                QAbstractButton* b = box->buttons().value(0);
+                const QPoint at = b->mapToGlobal(b->rect().center());
+                Background("sleep 0.3; xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+                           " click 1");
+            } else {
+                Background("sleep 0.3; xdotool key " + input);
+            }
+            return;
+        }
+    });
+    poll.start(50);
+}
+
+// A box, a modal dialog and a message box closed by Escape, Return, Space or a click inside a
+// handler: the box is unloaded and gets nothing more (its own key handler unloaded it while
+// the key was still being delivered), and the program runs on.
+TEST(DesktopClosingTest, ABoxADialogOrAMessageBoxClosesByEveryKeyAndByAClick) {
+    if (!WithWindowManager()) GTEST_SKIP() << "no window manager to give the focus";
+    enum Kind { SettingsBox, Dialog, MessageBox };
+    for (Kind kind : {SettingsBox, Dialog, MessageBox}) {
+        for (const std::string input : {"Escape", "Return", "space", "click"}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " " + input);
+            sample::frmBox box;
+            box.closeItself = kind != Dialog;
+            box.askFirst = kind == MessageBox;
+            // A settings box without a control that takes the focus: its keys reach the form
+            // itself, and a click on it closes it.
+            if (kind != Dialog) box.cmdOK.SetVisible(false);
+            QTimer poll, safety;
+            if (kind == MessageBox) AnswerMessageBoxBy(input, poll);
+            // What closes the box: for the message box, a Return to the box opens it first.
+            const std::string first = kind == MessageBox ? "Return" : input;
+            auto send = [&] {
+                if (first == "click") {
+                    QWidget* target = kind == Dialog ? box.cmdOK.Widget() : box.Widget();
+                    const QPoint at = target->mapToGlobal(kind == Dialog ? target->rect().center() : QPoint(10, 10));
+                    return "xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
+                }
+                return "xdotool windowactivate --sync " + std::to_string(box.Hwnd()) + " key " + first;
+            };
+            if (kind == Dialog) {
+                // The modal Show returns when the box closes; a safety unload if no key comes.
+                safety.setSingleShot(true);
+                QObject::connect(&safety, &QTimer::timeout, [&] { box.Unload(); });
+                safety.start(10000);
+                QTimer::singleShot(0, [&] { Background("sleep 0.8; " + send()); });
+                box.Show(ShowMode::Modal);
+            } else {
+                box.Show();
+                PumpFor(400ms);
+                Background(send());
+                PumpUntil([&] { return !box.IsLoaded(); }, 8000ms);
+            }
+            PumpFor(300ms);  // whatever else the key or click gives
+            EXPECT_FALSE(box.IsLoaded());
+            ASSERT_FALSE(box.events.empty());
+            EXPECT_EQ(box.events.back(), "Unload");
+            EXPECT_EQ(std::count(box.events.begin(), box.events.end(), "Unload"), 1);
+            if (kind == MessageBox) {
+                EXPECT_NE(std::find(box.events.begin(), box.events.end(), "MsgBox 1"), box.events.end());
+            }
+        }
+    }
+}
+
+// A window moved by another program (xdotool here): Left and Top follow it, and QueryUnload sees
+// the place where the window is. A titled window's Left and Top are its client area's.
+TEST(DesktopPlaceTest, LeftAndTopFollowTheWindowHoweverItIsMoved) {
+    if (!WithWindowManager()) GTEST_SKIP() << "moves go through the window manager";
+    sample::frmSample borderless;
+    sample::frmBox titled;
+    for (Form* f : {static_cast<Form*>(&borderless), static_cast<Form*>(&titled)}) {
+        SCOPED_TRACE(f->Caption());
+        f->Show();
+        PumpFor(500ms);
+        Shell("xdotool windowmove " + std::to_string(f->Hwnd()) + " 300 200");
+        PumpUntil([&] { return f->Left() == 300 && f->Top() == 200; }, 3000ms);
+        const auto client = platform::desktop::GetWindowRect(f->Hwnd());
+        ASSERT_TRUE(client);
+        EXPECT_EQ(f->Left(), client->left);
+        EXPECT_EQ(f->Top(), client->top);
+        // The program's own move places the client area there.
+        f->Move(250, 150, f->Width(), f->Height());
+        PumpFor(500ms);
+        const auto moved = platform::desktop::GetWindowRect(f->Hwnd());
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->left, 250);
+        EXPECT_EQ(moved->top, 150);
+        EXPECT_EQ(f->Left(), 250);
+        EXPECT_EQ(f->Top(), 150);
+        f->Unload();
+        PumpFor(100ms);
+    }
+}
+
+// Qt's own texts (a standard button, the file dialog) in the user's language: Japanese under a
+// Japanese locale, Qt's English under C.
+TEST(DesktopProgramTest, QtsOwnTextsFollowTheLocale) {
+    auto texts = [](const char* lang) {
+        return Shell(std::string("env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=") + lang + " " + FORMS_SAMPLE_EXE +
+                     " qt-texts 2>/dev/null");
+    };
+    const std::string ja = texts("ja_JP.UTF-8"), c = texts("C");
+    EXPECT_NE(ja.find("cancel キャンセル"), std::string::npos) << ja;
+    EXPECT_NE(ja.find("open 開く"), std::string::npos) << ja;
+    EXPECT_NE(c.find("cancel Cancel"), std::string::npos) << c;
+    EXPECT_NE(c.find("open &Open"), std::string::npos) << c;
 }
 
 }  // namespace

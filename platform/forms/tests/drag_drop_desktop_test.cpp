@@ -149,11 +149,12 @@ TEST_F(DragDesktopTest, AFixedFormLoadedHiddenKeepsItsPlaceSizeAndBorderWhenShow
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->size(), QSize(320, 220));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());  // a fixed border: not sizable
-    // The client area sits inside the frame that stands at Left and Top.
-    EXPECT_NEAR(w->geometry().x(), 120, 12);
-    EXPECT_NEAR(w->geometry().y(), 140, 40);
-    EXPECT_EQ(form.Left(), w->frameGeometry().x());
-    EXPECT_EQ(form.Top(), w->frameGeometry().y());
+    // The client area stands at Left and Top; the frame comes around it.
+    EXPECT_EQ(w->geometry().x(), 120);
+    EXPECT_EQ(w->geometry().y(), 140);
+    EXPECT_LT(w->frameGeometry().y(), 140);
+    EXPECT_EQ(form.Left(), 120);
+    EXPECT_EQ(form.Top(), 140);
 }
 
 }  // namespace

@@ -374,3 +374,68 @@ TEST_F(FormsTest, MenuBarChoices) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box closed by a key or a click inside its own handler is unloaded and gets nothing more of
+// that input: no KeyPress, no Click of its default button, no Click after the MouseUp; also
+// when a message box was answered first, and when the handler shows the box afresh at once (the
+// fresh box is not the window the input was for).
+TEST(ClosingTest, ABoxClosedInsideItsHandlerGetsNothingMoreOfThatInput) {
+    const int kClick = -1, kButton = -2;
+    for (int input : {int(key::Return), int(key::Escape), int(key::Space), kClick, kButton}) {
+        for (int option = 0; option < 3; ++option) {
+            SCOPED_TRACE("input " + std::to_string(input) + ", option " + std::to_string(option));
+            Harness h;
+            sample::frmBox box;
+            box.askFirst = option == 1;
+            box.reopen = option == 2;
+            h.Do([&] { box.Show(); });
+            if (input == kClick)
+                h.Click(box, 5, 5);
+            else if (input == kButton)
+                h.Click(box.cmdOK);
+            else
+                h.KeyDown(box, input);
+            if (box.askFirst) h.AnswerMsgBox(MsgBoxResult::OK);
+            ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+            std::vector<std::string> want{input == kClick    ? "MouseUp"
+                                          : input == kButton ? "cmdOK Click"
+                                                             : "KeyDown " + std::to_string(input)};
+            if (box.askFirst) want.push_back("MsgBox 1");
+            want.push_back("Unload");
+            EXPECT_EQ(box.events, want);
+            EXPECT_EQ(box.IsLoaded(), box.reopen);
+        }
+    }
+}
+
+// A modal dialog closed by its cancel button (Escape), its default button (Return), the focused
+// button (Space) or a click: the modal Show returns once, with the dialog unloaded.
+TEST(ClosingTest, AModalDialogClosesByEveryKeyAndByAClick) {
+    for (int input : {int(key::Return), int(key::Escape), int(key::Space), 0}) {
+        SCOPED_TRACE("input " + std::to_string(input));
+        Harness h;
+        sample::frmBox box;
+        box.closeItself = false;
+        int returned = 0;
+        h.Do([&] {
+            box.Show(ShowMode::Modal);
+            ++returned;
+        });
+        if (input)
+            h.KeyDown(box, input);
+        else
+            h.Click(box.cmdOK);
+        ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+        EXPECT_EQ(returned, 1);
+        EXPECT_FALSE(box.IsLoaded());
+        const std::string first = input ? "KeyDown " + std::to_string(input) : "cmdOK Click";
+        std::vector<std::string> want{first};
+        if (input) want.push_back("cmdOK Click");
+        want.push_back("Unload");
+        EXPECT_EQ(box.events, want);
+    }
+}
+
+}  // namespace

@@ -164,3 +164,44 @@ const platform::FormDef kFrmMenuBarDef = {
 };
 
 }  // namespace sample
+
+#include "platform/forms/msgbox.h"
+
+namespace sample {
+
+const platform::FormDef kFrmBoxDef = {
+    .caption = "ボックス",
+    .border = BorderStyle::FixedDialog,
+    .showInTaskbar = false,
+    .left = 300, .top = 200, .width = 160, .height = 80,
+    .keyPreview = true,
+    .controls = {{.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 24, .top = 40, .width = 110,
+                  .height = 24, .caption = "OK", .isDefault = true, .cancel = true}},
+};
+
+frmBox::frmBox() : Form(kFrmBoxDef) {
+    cmdOK.Click = [this] {
+        events.push_back("cmdOK Click");
+        Close();
+    };
+}
+
+void frmBox::Close() {
+    if (askFirst) events.push_back("MsgBox " + std::to_string(int(MsgBox("閉じます。", kOkOnly | kInformation))));
+    Unload();
+    if (reopen) Show();
+}
+
+void frmBox::Form_KeyDown(int& keyCode, int) {
+    events.push_back("KeyDown " + std::to_string(keyCode));
+    if (closeItself && (keyCode == key::Return || keyCode == key::Escape || keyCode == key::Space)) Close();
+}
+
+void frmBox::Form_KeyPress(int& keyAscii) { events.push_back("KeyPress " + std::to_string(keyAscii)); }
+
+void frmBox::Form_MouseUp(const MouseEvent&) {
+    events.push_back("MouseUp");
+    if (closeItself) Close();
+}
+
+}  // namespace sample

@@ -120,3 +120,31 @@ private:
 };
 
 }  // namespace sample
+
+namespace sample {
+
+// A small box that closes itself: with keyPreview its KeyDown unloads it on Return, Escape and
+// Space (as a settings box with one OK button does), and so do a click on its background and a
+// click of its OK button, which is also the default and the cancel button. Options: ask in a
+// message box first, or show the box afresh right after unloading it. Every event is logged.
+extern const platform::FormDef kFrmBoxDef;
+class frmBox : public platform::Form {
+public:
+    frmBox();
+    platform::CommandButton cmdOK{this, "cmdOK"};
+    std::vector<std::string> events;
+    bool closeItself = true;  // its KeyDown and MouseUp close the box (else only the button does)
+    bool askFirst = false;    // a message box before closing
+    bool reopen = false;      // shown afresh at once after closing
+
+    void Close();
+
+private:
+    void Form_KeyDown(int& keyCode, int shift) override;
+    void Form_KeyPress(int& keyAscii) override;
+    void Form_MouseUp(const platform::MouseEvent& e) override;
+    void Form_Click() override { events.push_back("Click"); }
+    void Form_Unload(int&) override { events.push_back("Unload"); }
+};
+
+}  // namespace sample

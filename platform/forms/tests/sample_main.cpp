@@ -1,6 +1,6 @@
 // The sample form as a program, for the desktop tests and for measuring by hand.
 //
-//   forms_sample [show | perf | end-in-msgbox | end-in-menu | session | hold]
+//   forms_sample [show | perf | end-in-msgbox | end-in-menu | session | hold | qt-texts]
 //
 // Prints what happens on stdout, one line each, so a test can follow it.
 
@@ -11,6 +11,10 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 
 #include "sample_form.h"
 
@@ -72,6 +76,17 @@ int main(int argc, char** argv) {
         empty.Show();
         Say("shown " + std::to_string(MsSinceProcessStart()));
         return app.Run();
+    }
+    if (mode == "qt-texts") {
+        // Qt's own texts as the program shows them: a standard button and the file dialog's.
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        Say("cancel " + buttons.button(QDialogButtonBox::Cancel)->text().toStdString());
+        Say("open " + dialog.labelText(QFileDialog::Accept).toStdString());
+        Say("look-in " + dialog.labelText(QFileDialog::LookIn).toStdString());
+        return 0;
     }
     if (mode == "hold" || mode == "session") Say(std::string("prev ") + (platform::App::PrevInstance() ? "1" : "0"));
     sample::InstallSamplePictures();

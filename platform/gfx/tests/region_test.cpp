@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace platform {
 namespace {
 
 using P = Region::Point;
+using Rect = Region::Rect;
 using R = Region::Rect;
 using FillMode = Region::FillMode;
 using CombineMode = Region::CombineMode;
@@ -302,14 +305,91 @@ TEST(RegionBytes, DamagedDataGivesNothing) {
     ASSERT_TRUE(Region::FromBytes(good).has_value());
 }
 
-TEST(RegionBytes, ReaderTakesUnsortedAndEmptyRectanglesAndIgnoresTrailingBytes) {
+TEST(RegionBytes, ReaderSkipsEmptyRectanglesAndIgnoresTrailingBytes) {
     std::vector<std::uint8_t> b(32 + 16 * 3 + 5, 0xee);
     const std::int32_t values[] = {32, 1, 3, 64, 0, 0, 0, 0,  // spare rectangle room; bounds not trusted
-                                   6, 0, 8, 3, 0, 0, 4, 2, 9, 9, 9, 12};
+                                   0, 0, 4, 2, 9, 1, 9, 12, 6, 0, 8, 3};
     for (std::size_t i = 0; i < std::size(values); ++i) Put(b, 4 * i, values[i]);
+    // (6,0)-(8,3) starts a band of its own below the empty rectangle's place in the order.
     const auto r = Region::FromBytes(b);
+    EXPECT_FALSE(r.has_value()) << "(0,0)-(4,2) and (6,0)-(8,3) overlap in y but are not one band";
+    Put(b, 32 + 32 + 4, 2);  // (6,2)-(8,3): a band below the first
+    const auto fixed = Region::FromBytes(b);
+    ASSERT_TRUE(fixed.has_value());
+    EXPECT_EQ(fixed->Rects(), (std::vector<Rect>{{0, 0, 4, 2}, {6, 2, 8, 3}}));
+}
+
+// Rectangles as the data holds them, with an optional clip: what the reader makes of them.
+TEST(RegionBytes, RectangleTable) {
+    auto bytes = [](const std::vector<Rect>& rects) {
+        std::vector<std::uint8_t> b(32 + 16 * rects.size(), 0);
+        const std::int32_t header[] = {32, 1, std::int32_t(rects.size()), std::int32_t(16 * rects.size())};
+        for (std::size_t i = 0; i < 4; ++i) Put(b, 4 * i, header[i]);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const Rect& r = rects[i];
+            for (std::size_t k = 0; k < 4; ++k)
+                Put(b, 32 + 16 * i + 4 * k, std::array{r.left, r.top, r.right, r.bottom}[k]);
+        }
+        return b;
+    };
+    using Rects = std::vector<Rect>;
+    const std::optional<Rect> frame = Rect{0, 0, 60, 60};
+    struct Case {
+        const char* what;
+        Rects in;
+        std::optional<Rect> clip;
+        std::optional<Rects> out;  // nullopt: refused as damaged
+    };
+    const std::vector<Case> cases = {
+        {"zero count: an empty region", {}, std::nullopt, Rects{}},
+        {"zero count, clipped", {}, frame, Rects{}},
+        {"banded", {{1, 0, 3, 1}, {5, 0, 9, 1}, {0, 2, 2, 4}}, frame, Rects{{1, 0, 3, 1}, {5, 0, 9, 1}, {0, 2, 2, 4}}},
+        {"touching in a band: merged", {{1, 0, 3, 1}, {3, 0, 9, 1}}, std::nullopt, Rects{{1, 0, 9, 1}}},
+        {"equal bands one under the other: merged", {{1, 0, 3, 1}, {1, 1, 3, 2}}, std::nullopt, Rects{{1, 0, 3, 2}}},
+        {"overlapping in a band", {{1, 0, 5, 1}, {3, 0, 9, 1}}, std::nullopt, std::nullopt},
+        {"one rectangle inside another", {{0, 0, 9, 9}, {2, 2, 4, 4}}, std::nullopt, std::nullopt},
+        {"a band's rectangles out of x order", {{5, 0, 9, 1}, {1, 0, 3, 1}}, std::nullopt, std::nullopt},
+        {"bands out of y order", {{0, 5, 1, 6}, {0, 0, 1, 1}}, std::nullopt, std::nullopt},
+        {"one band with two bottoms", {{0, 0, 1, 2}, {3, 0, 4, 3}}, std::nullopt, std::nullopt},
+        {"nested in y, disjoint in x", {{0, 0, 1, 9}, {2, 1, 3, 8}, {4, 2, 5, 7}}, frame, std::nullopt},
+        {"out of the frame: cut to it",
+         {{-5, -5, 10, 2}, {50, 10, 70, 11}, {0, 59, 60, 80}}, frame,
+         Rects{{0, 0, 10, 2}, {50, 10, 60, 11}, {0, 59, 60, 60}}},
+        {"wholly outside the frame: an empty region", {{100, 0, 200, 10}, {0, 70, 5, 80}}, frame, Rects{}},
+        {"out of the frame without a clip: kept", {{-5, -5, 10, 2}}, std::nullopt, Rects{{-5, -5, 10, 2}}},
+    };
+    for (const Case& c : cases) {
+        const auto r = Region::FromBytes(bytes(c.in), c.clip);
+        ASSERT_EQ(r.has_value(), c.out.has_value()) << c.what;
+        if (r) EXPECT_EQ(r->Rects(), *c.out) << c.what;
+    }
+}
+
+// Crafted data that a sweep would turn into the square of its rectangles: 4001 rectangles nested
+// in y and disjoint in x are refused, and no accepted data of a frame yields more rectangles than
+// it holds.
+TEST(RegionBytes, CraftedNestingIsRefusedAndClippedDataStaysSmall) {
+    std::vector<Rect> nested;
+    for (int i = 0; i < 4001; ++i) nested.push_back({2 * i, -i, 2 * i + 1, 60 + i});
+    std::vector<std::uint8_t> b(32 + 16 * nested.size());
+    const std::int32_t header[] = {32, 1, std::int32_t(nested.size()), std::int32_t(16 * nested.size())};
+    for (std::size_t i = 0; i < 4; ++i) Put(b, 4 * i, header[i]);
+    auto write = [&] {
+        for (std::size_t i = 0; i < nested.size(); ++i) {
+            const Rect& r = nested[i];
+            for (std::size_t k = 0; k < 4; ++k) Put(b, 32 + 16 * i + 4 * k, std::array{r.left, r.top, r.right, r.bottom}[k]);
+        }
+    };
+    write();
+    EXPECT_FALSE(Region::FromBytes(b).has_value());
+    EXPECT_FALSE(Region::FromBytes(b, Rect{0, 0, 120, 60}).has_value());
+    // The same rectangles as one band: accepted, and cut to the frame's 60 of them.
+    for (auto& r : nested) r = {r.left, 0, r.right, 100};
+    write();
+    const auto r = Region::FromBytes(b, Rect{0, 0, 120, 60});
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, Region::Combine(Region::FromRect({0, 0, 4, 2}), Region::FromRect({6, 0, 8, 3}), CombineMode::Or));
+    EXPECT_EQ(r->Rects().size(), 60u);
+    EXPECT_EQ(r->Bounds(), (Rect{0, 0, 119, 60}));
 }
 
 }  // namespace

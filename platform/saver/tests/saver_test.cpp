@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/forms/harness.h"
+#include "platform/forms/msgbox.h"
 #include "platform/saver/saver.h"
 #include "platform/store/settings.h"
 
@@ -141,6 +142,11 @@ TEST_F(SaverServices, ChangeDialogNeedsTheOldPasswordAndAMatchingConfirmation) {
     answer = PasswordChange{"one", "", ""};  // an empty new password removes it
     EXPECT_TRUE(PwdChangePasswordA("SCRSAVE", 77));
     EXPECT_FALSE(PasswordSet());
+    // A change done informs; a refused one warns.
+    EXPECT_EQ(PasswordMessages(),
+              (std::vector<std::string>{"パスワードを変更しました。", "古いパスワードが違います。",
+                                        "新しいパスワードと確認のパスワードが一致しません。", "パスワードを解除しました。"}));
+    EXPECT_EQ(PasswordMessageStyles(), (std::vector<int>{kInformation, kExclamation, kExclamation, kInformation}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/cd/simulated_drive.h"
+#include "platform/cd/tools/disc_maker.h"
 #include "platform/sound/mci_cdaudio.h"
 
 namespace platform::testing {
@@ -357,6 +358,87 @@ TEST_F(CdAudioTest, UnreadableSectorsSoundAsSilenceAndThePlayGoesOn) {
     EXPECT_EQ(frames, 3 * 44100);
     // Sector 0 carries sample 0 as well: one sector of silence besides the ten bad ones.
     EXPECT_EQ(silent, 11 * cd::kFramesPerSector);
+}
+
+TEST_F(CdAudioTest, DataTracksAreSkippedAsACdPlayerSkipsThem) {
+    // Ten-second tracks; 1, 3 and 5 hold data.
+    auto disc = SimulatedDisc::WithTrackLengths({750, 750, 750, 750, 750});
+    for (int t : {0, 2, 4}) disc.toc.tracks[std::size_t(t)].audio = false;
+    drive->Insert(disc);
+    std::vector<std::int32_t> sectors;  // every sector heard, once
+    sink.SetStreamTap([&](SoundId, std::span<const std::uint8_t> data) {
+        for (std::size_t i = 0; i + 4 <= data.size(); i += 4) {
+            const std::int32_t s = SimulatedDrive::SectorOfFrame(data.data() + i);
+            if (sectors.empty() || sectors.back() != s) sectors.push_back(s);
+        }
+    });
+    Run({
+        {"open cdaudio", kMciOk, ""},
+        {"set cdaudio time format tmsf", kMciOk, ""},
+        {"seek cdaudio to 1", kMciOk, ""},
+        {"status cdaudio position", kMciOk, "01:00:00:00"},  // a seek may stand in a data track
+        {"play cdaudio from 1", kMciOk, ""},  // starts at the next audio track
+        {"status cdaudio mode", kMciOk, "playing"},
+        {"status cdaudio position", kMciOk, "02:00:00:00", 11000},
+        {"status cdaudio position", kMciOk, "04:00:01:00"},  // track 3 left out
+        {"status cdaudio current track", kMciOk, "4", 9500},
+        {"status cdaudio mode", kMciOk, "stopped"},  // track 5 is data: the disc's end
+        {"status cdaudio position", kMciOk, "05:00:10:00"},
+        {"play cdaudio from 3 to 4", kMciOk, "", 1000},  // no audio before its end
+        {"status cdaudio mode", kMciOk, "stopped"},
+        {"status cdaudio position", kMciOk, "04:00:00:00"},
+        {"play cdaudio from 02:00:09", kMciOk, "", 500},
+        {"pause cdaudio", kMciOk, ""},
+        {"status cdaudio position", kMciOk, "02:00:09:37"},
+        {"play cdaudio", kMciOk, "", 1000},  // goes on across the data track
+        {"status cdaudio position", kMciOk, "04:00:00:37"},
+        {"stop cdaudio", kMciOk, ""},
+        {"play cdaudio from 05:00:02", kMciOk, "", 100},  // nothing after it
+        {"status cdaudio mode", kMciOk, "stopped"},
+        {"status cdaudio position", kMciOk, "05:00:10:00"},
+    });
+    ASSERT_FALSE(sectors.empty());
+    for (std::int32_t s : sectors) {
+        SCOPED_TRACE(s);
+        EXPECT_TRUE((s >= 750 && s < 1500) || (s >= 2250 && s < 3000));
+    }
+    EXPECT_EQ(sectors.front(), 750);
+}
+
+TEST_F(CdAudioTest, AMixedModeImagePlaysNoNoise) {
+    // A data track 1 in raw sectors (bytes that would sound as full-scale noise), then two
+    // quiet tones; peaks past +-16000 can only come from the data.
+    std::vector<std::uint8_t> bin(300 * cd::kBytesPerSector);
+    std::uint32_t x = 1;
+    for (auto& b : bin) b = std::uint8_t((x = x * 1664525 + 1013904223) >> 24);
+    for (double hz : {440.0, 660.0}) {
+        const auto tone = cd::disc_maker::TrackBytes({225, cd::disc_maker::Tone(hz)}, 0.4);
+        bin.insert(bin.end(), tone.begin(), tone.end());
+    }
+    Bytes("mixed.bin", bin);
+    const auto cue = Bytes("mixed.cue", [] {
+        const std::string text = "FILE \"mixed.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                                 "  TRACK 02 AUDIO\n    INDEX 01 00:04:00\n  TRACK 03 AUDIO\n    INDEX 01 00:07:00\n";
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }());
+    cd::SetCdDrives(std::vector<cd::DrivePtr>{cd::OpenImageDrive(cue)});
+    std::int64_t samples = 0, loud = 0;
+    sink.SetStreamTap([&](SoundId, std::span<const std::uint8_t> data) {
+        for (std::size_t i = 0; i + 2 <= data.size(); i += 2, ++samples) {
+            const auto v = std::int16_t(data[i] | data[i + 1] << 8);
+            loud += v > 16000 || v < -16000;
+        }
+    });
+    // The player's first press of play: the disc stands at track 1.
+    Run({
+        {"open cdaudio", kMciOk, ""},
+        {"set cdaudio time format tmsf", kMciOk, ""},
+        {"seek cdaudio to 1", kMciOk, ""},
+        {"play cdaudio from 1", kMciOk, "", 1000},
+        {"status cdaudio position", kMciOk, "02:00:01:00"},
+    });
+    EXPECT_GE(samples, 2 * 44100);
+    EXPECT_EQ(loud, 0);
 }
 
 TEST_F(CdAudioTest, TheBareDeviceIsTheFirstDriveOfTheList) {

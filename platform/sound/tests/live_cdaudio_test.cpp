@@ -1,6 +1,6 @@
 // The demo disc played through a real PulseAudio server (scripts/with-sound.sh): track 2's held
 // A comes out of the null sink, the position advances with the sound, a pause silences it and
-// play goes on from there.
+// play goes on from there. A mixed-mode image sounds its audio track, never its data.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <fstream>
+#include <unistd.h>
 
 #include "platform/cd/cd.h"
+#include "platform/cd/tools/disc_maker.h"
 #include "platform/sound/mci.h"
 #include "platform/sound/sink.h"
 #include "testing/sound_capture.h"
@@ -138,6 +141,47 @@ TEST_F(LiveCdAudioTest, PlayGoesOnAfterAPauseAndAPlayToTheNextTrackEndsStopped) 
     EXPECT_EQ(Send("status cdaudio mode"), "stopped");
     EXPECT_EQ(Send("status cdaudio position"), "03:00:00:00");
     Send("close cdaudio");
+}
+
+TEST_F(LiveCdAudioTest, AMixedModeImageSoundsItsFirstAudioTrackAndNoNoise) {
+    // A data track 1 of raw sectors (as sound, full-scale noise), then a quiet held A.
+    const auto dir = std::filesystem::temp_directory_path() / ("live-mixed-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::uint8_t> bin(300 * cd::kBytesPerSector);
+    std::uint32_t x = 1;
+    for (auto& b : bin) b = std::uint8_t((x = x * 1664525 + 1013904223) >> 24);
+    const auto tone = cd::disc_maker::TrackBytes({300, cd::disc_maker::Tone(440)}, 0.4);
+    bin.insert(bin.end(), tone.begin(), tone.end());
+    std::ofstream(dir / "mixed.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bin.data()), std::streamsize(bin.size()));
+    std::ofstream(dir / "mixed.cue", std::ios::binary)
+        << "FILE \"mixed.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+           "  TRACK 02 AUDIO\n    INDEX 01 00:04:00\n";
+    cd::SetCdDrives(std::vector<cd::DrivePtr>{cd::OpenImageDrive(dir / "mixed.cue")});
+
+    MonitorRecorder recorder(monitor_);
+    Send("open cdaudio");
+    Send("set cdaudio time format tmsf");
+    Send("seek cdaudio to 1");
+    Send("play cdaudio from 1");  // the player's first press of play
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Send("status cdaudio current track"), "2");
+    Send("stop cdaudio");
+    const auto samples = recorder.Stop();
+    std::filesystem::remove_all(dir);
+
+    int peak = 0;
+    for (std::int16_t v : samples) peak = std::max(peak, std::abs(int(v)));
+    const int loud = LoudMs(samples);
+    std::printf("peak %d of 32767; %d ms loud\n", peak, loud);
+    EXPECT_LT(peak, 16000);
+    EXPECT_GT(loud, 1000);
+    std::size_t first = 0;
+    while (first < samples.size() && std::abs(samples[first]) < 2000) ++first;
+    const std::size_t from = first + kRecordRate / 10, to = from + kRecordRate / 2;
+    ASSERT_LT(to, samples.size());
+    const double a = Power(samples, from, to, 440);
+    for (double other : {330.0, 1000.0, 2000.0, 3000.0}) EXPECT_GT(a, 50 * Power(samples, from, to, other)) << other;
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(StoreBatch, PerUserStoreSavesOfOneApplication) {
     for (int k = 0; k <= 2; ++k) {
         SCOPED_TRACE(k);
         FailingWrite failing(k);
-        StoreBatch batch(SettingsFileOf("ランチャー"));
+        StoreBatch batch(SettingsFile("ランチャー"));
         EXPECT_TRUE(SaveSetting("ランチャー", "IconPath0", "0", "/usr/bin/b"));
         EXPECT_TRUE(SaveSetting("ランチャー", "IconPath0", "1", "/usr/bin/a"));
         EXPECT_EQ(GetSetting("ランチャー", "IconPath0", "1"), "/usr/bin/a");
@@ -108,7 +108,7 @@ TEST(StoreBatch, PerUserStoreSavesOfOneApplication) {
         // Swap back for the next round.
         if (k != 1) {
             SetStoreWriteHook({});
-            StoreBatch back(SettingsFileOf("ランチャー"));
+            StoreBatch back(SettingsFile("ランチャー"));
             SaveSetting("ランチャー", "IconPath0", "0", "/usr/bin/a");
             SaveSetting("ランチャー", "IconPath0", "1", "/usr/bin/b");
             ASSERT_TRUE(back.Commit());
@@ -195,7 +195,7 @@ TEST(FullDisk, FailedWriteKeepsTheOldFile) {
     WriteBytes(file, original);
     SetSettingsFolder(disk / "pomurika");
     ASSERT_TRUE(SaveSetting("ランチャー", "IconPath0", "0", "/usr/bin/a"));
-    const std::string slots = ReadBytes(SettingsFileOf("ランチャー"));
+    const std::string slots = ReadBytes(SettingsFile("ランチャー"));
     // Fill the disk up to the last few bytes.
     {
         std::FILE* filler = std::fopen((disk / "filler").c_str(), "wb");
@@ -214,8 +214,8 @@ TEST(FullDisk, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(fs::exists(TemporaryFileFor(file)));
 
     EXPECT_FALSE(SaveSetting("ランチャー", "IconPath0", "1", "/usr/share/applications/" + std::string(5000, 'x')));
-    EXPECT_EQ(ReadBytes(SettingsFileOf("ランチャー")), slots);
-    EXPECT_FALSE(fs::exists(TemporaryFileFor(SettingsFileOf("ランチャー"))));
+    EXPECT_EQ(ReadBytes(SettingsFile("ランチャー")), slots);
+    EXPECT_FALSE(fs::exists(TemporaryFileFor(SettingsFile("ランチャー"))));
     SetSettingsFolder({});
 }
 

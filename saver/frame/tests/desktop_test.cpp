@@ -63,13 +63,14 @@ protected:
             ::_exit(127);
         }
     }
-    // True when the saver ended within the time.
-    bool Ended(std::chrono::milliseconds within) {
+    // True when the saver ended within the time (its wait status in *status when given).
+    bool Ended(std::chrono::milliseconds within, int* status = nullptr) {
         const auto until = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child) {
+            int st = 0;
+            if (::waitpid(child, &st, WNOHANG) == child) {
                 child = -1;
+                if (status) *status = st;
                 return true;
             }
             std::this_thread::sleep_for(10ms);
@@ -268,6 +269,33 @@ TEST_F(SaverDesktop, PreviewWithAHandleThatIsNoWindowEndsQuietly) {
     StartSaver({"/p", "12345"});
     EXPECT_TRUE(Ended(3000ms));
     EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));
+}
+
+// "/c": the settings box closes by Escape, Return and Space (its own KeyDown) and by a click of
+// its OK button, and the program then ends cleanly, with nothing more delivered to the box.
+TEST_F(SaverDesktop, TheSettingsBoxClosesByEveryKeyAndByAClickAndTheProgramEndsCleanly) {
+    for (const std::string input : {"Escape", "Return", "space", "click"}) {
+        SCOPED_TRACE(input);
+        StartSaver({"/c"});
+        const auto box = WaitForWindow("設定");
+        ASSERT_NE(box, 0u);
+        std::this_thread::sleep_for(500ms);
+        const std::string id = std::to_string(box);
+        if (input == "click") {
+            const auto client = platform::desktop::GetWindowRect(box);
+            ASSERT_TRUE(client);
+            const std::string at = std::to_string(client->left + 22 + 55) + " " + std::to_string(client->top + 40 + 11);
+            ASSERT_EQ(std::system(("xdotool mousemove " + at + " click 1").c_str()), 0);
+        } else {
+            ASSERT_EQ(std::system(("xdotool windowactivate --sync " + id + " key " + input).c_str()), 0);
+        }
+        int status = -1;
+        ASSERT_TRUE(Ended(3000ms, &status)) << "the settings box is still open";
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    }
 }
 
 }  // namespace

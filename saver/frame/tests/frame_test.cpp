@@ -558,11 +558,12 @@ TEST_F(FrameTest, SceneServicesDoWhatTheySayAndAreTraced) {
         EXPECT_TRUE(sink.Played().empty());
         scene::PlayWave("0501.wav", 0);
         EXPECT_EQ(CurrentClock().MonotonicMs(), t0 + 400);
-        // A voice waited for: polls 10 ms apart, the hook at each poll that found it playing.
+        // A voice waited for: a poll at once, a sleep to its end and the poll that finds it over;
+        // the hook at each poll that found it playing.
         scene::PlayVoice("0501.wav");
         int polls = 0;
         scene::WaitVoiceSilent(scene::VoiceWait::Frozen, [&] { ++polls; });
-        EXPECT_EQ(polls, 40);
+        EXPECT_EQ(polls, 1);
         EXPECT_EQ(CurrentClock().MonotonicMs(), t0 + 800);
         scene::StopVoice();
         const int reseeds = RandomizeCount();
@@ -589,7 +590,7 @@ TEST_F(FrameTest, SceneServicesDoWhatTheySayAndAreTraced) {
     const auto wave = std::find_if(trace.begin(), trace.end(), [](auto& c) { return c.kind == K::PlayWave; });
     EXPECT_EQ(wave->file, (dir / "taviwav" / "0599.wav").string());
     EXPECT_EQ(wave->amount, 0);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](auto& c) { return c.kind == K::VoicePoll; }), 41);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](auto& c) { return c.kind == K::VoicePoll; }), 2);
     EXPECT_EQ(trace.back().amount, 2);
     EXPECT_EQ(trace.back().ms - trace[trace.size() - 2].ms, 30);
 }

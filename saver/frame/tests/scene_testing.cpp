@@ -39,6 +39,7 @@ void SaverSceneTest::SetUp() {
     SetSoundSink(&sink);
     MciCloseAll();
     mdlClnVoice::SetDoEventsHandler([] { DoEvents(); });
+    mdlClnVoice::SetWaitEventsHandler([](std::int64_t ms) { WaitForEvents(ms); });
     SetRandomSource([this] {
         if (draws_.empty()) return then_;
         const double r = draws_.front();
@@ -52,6 +53,7 @@ void SaverSceneTest::TearDown() {
     saver_frame::SetSceneObserver(nullptr);
     SetRandomSource(nullptr);
     mdlClnVoice::SetDoEventsHandler(nullptr);
+    mdlClnVoice::SetWaitEventsHandler(nullptr);
     MciCloseAll();
     SetSoundSink(nullptr);
     SetPictureSource(nullptr);

@@ -171,7 +171,8 @@ void WaitVoiceEnd() {
             AnimateSideFigure();
             Sleep(50);
         } else {
-            Sleep(mdlClnVoice::kSilencePollMs);
+            // Until the voice's end, or input (taken at once), whichever comes first.
+            mdlClnVoice::PauseForVoice(true);
         }
     }
 }

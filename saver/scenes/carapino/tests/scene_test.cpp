@@ -188,15 +188,14 @@ TEST_F(CarapinoTest, TheTalkFreezesPictureAndInputUntilEachVoiceEnds) {
     ASSERT_GE(starts.size(), 1u);
     const auto voices = Of(Kind::PlayVoice);
     ASSERT_EQ(voices.size(), 5u);
-    // Each voice: polls 10 ms apart until it ends, and nothing else in between.
+    // Each voice: a poll at once and the one at its end that finds it over, and nothing else in
+    // between.
     std::size_t i = IndexOf(Kind::PlayVoice);
     for (int n = 0; n < 5; ++n) {
         ASSERT_EQ(Name(trace[i]), "0" + std::to_string(494 + n) + ".wav");
         std::size_t j = i + 1;
-        for (; j < trace.size() && trace[j].kind == Kind::VoicePoll; ++j)
-            if (j > i + 1) {
-                EXPECT_EQ(trace[j].ms - trace[j - 1].ms, 10);
-            }
+        while (j < trace.size() && trace[j].kind == Kind::VoicePoll) ++j;
+        EXPECT_EQ(j - i - 1, 2u);
         EXPECT_EQ(trace[j - 1].answer, false);
         EXPECT_GE(trace[j - 1].ms - trace[i].ms, lengths[n]);
         EXPECT_LE(trace[j - 1].ms - trace[i].ms, lengths[n] + 20);

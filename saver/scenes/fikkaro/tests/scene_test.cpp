@@ -268,9 +268,10 @@ TEST_F(FikkaroTest, InputDuringTheLineWaitsForItsEndAndTheNextEventPoint) {
     const auto voice = Of(Kind::PlayVoice, "0500.wav");
     ASSERT_EQ(voice.size(), 1u);
     EXPECT_EQ(voice[0].ms, 5830);
-    // Polled 10 ms apart with nothing drawn; the key is taken by Wait 25 after its first tenth.
+    // Polled at once and at its end with nothing drawn; the key is taken by Wait 25 after its
+    // first tenth.
     const auto polls = Of(Kind::VoicePoll);
-    EXPECT_EQ(polls.size(), 101u);
+    EXPECT_EQ(polls.size(), 2u);
     EXPECT_EQ(polls.back().ms, 6830);
     EXPECT_EQ(trace.back().kind, Kind::Wait);
     EXPECT_EQ(trace.back().amount, 25);

@@ -367,7 +367,7 @@ TEST_F(YumorinTest, SideFigureShowsFramesTwoThreeTwoInItsAreaAndNarrowFramesOnly
 }
 
 TEST_F(YumorinTest, WaitVoiceEndSendsTheVoicePlayersCommandsAndPollsAtItsPace) {
-    Voice(456, 95);  // played and waited for with the flag 0: a poll every 10 ms
+    Voice(456, 95);  // played and waited for with the flag 0: a poll, a wait to its end, a poll
     Voice(459, 4000); // waited for with the flag 1: a poll, a side-figure frame, 50 ms
     std::vector<std::string> commands;
     SetMciTrace([&](const MciTraceEntry& e) {
@@ -389,10 +389,13 @@ TEST_F(YumorinTest, WaitVoiceEndSendsTheVoicePlayersCommandsAndPollsAtItsPace) {
                                               "close wavefiles -> failed"}));
     const auto polls = Of(Kind::VoicePoll);
     ASSERT_GE(polls.size(), 12u);
-    // The first voice: polls 10 ms apart, the last one finds it stopped at its end.
+    // The first voice: polled at once, then at its end, where it is found stopped (nothing
+    // else came meanwhile to wake the wait).
     const auto v456 = Of(Kind::PlayVoice, "0456.wav").at(0).ms;
     EXPECT_EQ(polls[0].ms, v456);
-    EXPECT_EQ(polls[1].ms - polls[0].ms, 10);
+    EXPECT_EQ(polls[0].answer, true);
+    EXPECT_EQ(polls[1].ms - polls[0].ms, 95);
+    EXPECT_EQ(polls[1].answer, false);
     // The 0459 wait (flag 1): a side-figure frame between two polls, 50 ms apart.
     const std::size_t wait459 = IndexOf(Kind::VoicePoll, {}, IndexOf(Kind::PlayVoice, "0459.wav"));
     ASSERT_LT(wait459 + 3, trace.size());
@@ -401,6 +404,22 @@ TEST_F(YumorinTest, WaitVoiceEndSendsTheVoicePlayersCommandsAndPollsAtItsPace) {
     EXPECT_EQ(trace[wait459 + 2].x, 450);
     EXPECT_EQ(trace[wait459 + 3].kind, Kind::VoicePoll);
     EXPECT_EQ(trace[wait459 + 3].ms - trace[wait459].ms, 50);
+}
+
+TEST_F(YumorinTest, AKeyDuringAVoiceEndsTheSaverAtOnce) {
+    // 0456 starts when ペルノ has slid in (3240 ms) and lasts 3 s; a key 1 s into it ends the
+    // saver at the wait's next poll, within 10 ms, and the voice is stopped then.
+    Voice(456, 3000);
+    ASSERT_EQ(Run(9000, [](Harness& h) { h.At(4240).KeyDown(saver_frame::SaverForm(), 'X'); }), Result::Ended)
+        << h.Problem();
+    EXPECT_EQ(Of(Kind::PlayVoice, "0456.wav").at(0).ms, 3240);
+    EXPECT_GE(h.Clock().MonotonicMs(), 4240);
+    EXPECT_LE(h.Clock().MonotonicMs(), 4250);
+    EXPECT_FALSE(saver::ScreenSaverRunning());
+    const auto played = sink.PlayedOn(MciChannel("wavefiles"));
+    ASSERT_EQ(played.size(), 1u);
+    ASSERT_TRUE(played[0].stoppedMs.has_value()) << "the voice played on to its end";
+    EXPECT_LE(*played[0].stoppedMs, 4250);
 }
 
 TEST_F(YumorinTest, InputIsSeenOnlyAtTheScenesEventPoints) {
