@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/forms/forms.h"
+#include "platform/store/store_batch.h"
 
 namespace diarvo {
 
@@ -37,6 +38,6 @@ const platform::FormDef& FrmWrightDef();
 // The message when a note holds a character the settings file cannot keep.
 inline constexpr const char* kNoteNotStorable = "保存できない文字が含まれています。";
 // The description of the error when the settings file cannot be written.
-inline constexpr const char* kWriteFailed = "パス/ファイル アクセス エラーです。";
+inline constexpr const char* kWriteFailed = platform::kPathFileAccessError;
 
 }  // namespace diarvo

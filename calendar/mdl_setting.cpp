@@ -3,6 +3,7 @@
 #include "calendar/state.h"
 #include "platform/store/encoding.h"
 #include "platform/store/ini.h"
+#include "platform/store/store_batch.h"
 
 namespace diarvo::mdlSetting {
 
@@ -159,6 +160,8 @@ bool FitsCodePage(std::string_view utf8) {
 bool WriteScheduleEntry(std::string_view section, const ScheduleEntry& entry) {
     const auto file = IniFile();
     using platform::WritePrivateProfileString;
+    // The four keys of a day are written together or not at all.
+    platform::StoreBatch batch(file);
     std::optional<std::string> memo;
     if (!entry.memo.empty()) memo = EncodeNote(ToFullWidth(entry.memo));
     if (!WritePrivateProfileString(section, "Memo", memo ? std::optional<std::string_view>(*memo) : std::nullopt, file))
@@ -171,8 +174,10 @@ bool WriteScheduleEntry(std::string_view section, const ScheduleEntry& entry) {
     if (!WritePrivateProfileString(section, "Birth",
                                    entry.birth ? std::optional<std::string_view>("0") : std::nullopt, file))
         return false;
-    return WritePrivateProfileString(section, "Kinenbi",
-                                     entry.kinenbi ? std::optional<std::string_view>("0") : std::nullopt, file);
+    if (!WritePrivateProfileString(section, "Kinenbi",
+                                   entry.kinenbi ? std::optional<std::string_view>("0") : std::nullopt, file))
+        return false;
+    return batch.Commit();
 }
 
 }  // namespace diarvo::mdlSetting

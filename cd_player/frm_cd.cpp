@@ -7,6 +7,7 @@
 #include "platform/desktop/buttons.h"
 #include "platform/forms/application.h"
 #include "platform/store/ini.h"
+#include "platform/store/store_batch.h"
 #include "platform/time/clock.h"
 #include "platform/time/convert.h"
 #include "platform/time/random.h"
@@ -95,9 +96,12 @@ void frmCD::Form_Load() {
 
 void frmCD::Form_QueryUnload(int& cancel, platform::UnloadMode) {
     cancel = 0;
+    // "PlayMode", "Left" and "Top" go to the file in one rewrite: all three or none.
+    platform::StoreBatch batch(IniFile());
     CloseDisc();
     mdlGettenCD::SavePlayMode(true);
     clocks::SaveRestoreWindowPosition(*this, clocks::kSavePosition, IniFile(), kWindowWidth, kWindowHeight);
+    batch.Commit();
 }
 
 void frmCD::Form_Unload(int&) {

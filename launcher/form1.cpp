@@ -11,6 +11,7 @@
 #include "launcher/module1.h"
 #include "platform/shell/shell.h"
 #include "platform/store/settings.h"
+#include "platform/store/store_batch.h"
 #include "platform/time/clock.h"
 #include "platform/time/random.h"
 
@@ -158,6 +159,7 @@ void Form1::LoadSlots(int character) {
 }
 
 void Form1::SetSlot(const std::string& path, int index) {
+    platform::StoreBatch batch(platform::SettingsFile(Module1::kStoreTitle));
     try {
         platform::PictureBox& button = picButton[index];
         Module1::DrawSlotIcon(path, button);
@@ -171,6 +173,19 @@ void Form1::SetSlot(const std::string& path, int index) {
     } catch (const std::exception& e) {
         platform::MsgBox(std::string(e.what()) + "5", platform::kExclamation, kTitle);
     }
+    CommitSlots(batch);
+}
+
+bool Form1::CommitSlots(platform::StoreBatch& batch) {
+    if (batch.Commit()) return true;
+    platform::MsgBox(std::string(platform::kPathFileAccessError) + std::to_string(platform::kPathFileAccessErrorNumber),
+                     platform::kExclamation, kTitle);
+    if (!reloadingSlots_) {
+        reloadingSlots_ = true;
+        LoadSlots(intShowChar);
+        reloadingSlots_ = false;
+    }
+    return false;
 }
 
 void Form1::picButton_MouseDown(int index, const platform::MouseEvent& e) {
@@ -213,6 +228,8 @@ void Form1::picButton_DragDrop(int index, platform::Control& source, int, int) {
     const std::string b = Module1::Slot(intShowChar, index);
     if (s != index) {
         if (a.empty()) return;
+        // Both slots change in one write of the store: a swap or a move is whole or not done.
+        platform::StoreBatch batch(platform::SettingsFile(Module1::kStoreTitle));
         if (!b.empty()) {
             SetSlot(a, index);
             SetSlot(b, s);
@@ -220,6 +237,7 @@ void Form1::picButton_DragDrop(int index, platform::Control& source, int, int) {
             SetSlot(a, index);
             Module1::ClearSlot(picButton[s], intShowChar);
         }
+        CommitSlots(batch);
         return;
     }
     mdlLaunch::LaunchSlot(*this, a, intShowChar);  // pressed and released on the same slot
@@ -246,7 +264,11 @@ frmMenu::frmMenu() : Form(FrmMenuDef()) {
 
 void frmMenu::mnuDelete_Click() {
     Form1& form = MainWindow();
-    if (intDeleteFlag >= 0 && intDeleteFlag < kSlotCount) Module1::ClearSlot(form.picButton[intDeleteFlag], form.intShowChar);
+    if (intDeleteFlag >= 0 && intDeleteFlag < kSlotCount) {
+        platform::StoreBatch batch(platform::SettingsFile(Module1::kStoreTitle));
+        Module1::ClearSlot(form.picButton[intDeleteFlag], form.intShowChar);
+        form.CommitSlots(batch);
+    }
     Hide();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/forms/forms.h"
+#include "platform/store/store_batch.h"
 
 namespace portelle {
 
@@ -38,6 +39,10 @@ public:
     // Shows the file's icon and title on slot `index` and keeps its path for the current
     // character, in the slot table and in the store.
     void SetSlot(const std::string& path, int index);
+    // Ends a change of the slots made inside the batch: writes it to the store at once. When
+    // the store cannot be written, shows the run-time error and puts the slots back as the
+    // store still holds them; false then.
+    bool CommitSlots(platform::StoreBatch& batch);
 
 protected:
     void Form_Load() override;
@@ -58,6 +63,8 @@ private:
     void picButton_DblClick(int index);
     void picButton_DragDrop(int index, platform::Control& source, int x, int y);
     void picButton_OLEDragDrop(int index, const platform::DataObject& data, const platform::MouseEvent& at);
+
+    bool reloadingSlots_ = false;
 };
 
 class frmMenu : public platform::Form {

@@ -4,6 +4,7 @@
 
 #include "platform/forms/msgbox.h"
 #include "platform/forms/tray.h"
+#include "platform/store/store_batch.h"
 #include "platform/time/random.h"
 #include "wallpaper/catalogue.h"
 #include "wallpaper/desk_paper.h"
@@ -292,7 +293,12 @@ void frmMain::mnuAllDelete_Click() {
 void frmMain::cmdOK_Click() {
     PackList(SetList);
     ShowAllSlots();
-    for (int i = 0; i < kWallPapers; ++i) PutSlotIndex(i, SetList[std::size_t(i)]);
+    if (!StoreSlotList(SetList)) {
+        // The window stays with the list as arranged, so that OK can be pressed again.
+        platform::MsgBox(std::string(platform::kPathFileAccessError) + std::to_string(platform::kPathFileAccessErrorNumber),
+                         platform::kOkOnly, kTitle);
+        return;
+    }
     if (TimedChangeOn()) {
         Deadline = MakeDeadline(0, GetChangeMinutes(), 0);
         NextPos = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/store/store_batch.h"
 #include "platform/time/convert.h"
 #include "platform/time/random.h"
 
@@ -17,6 +18,12 @@ std::int16_t GetSlotIndex(int slot) {
 
 void PutSlotIndex(int slot, int index) {
     PutIniValue("Index", std::to_string(slot), index == -1 ? std::string() : std::to_string(index));
+}
+
+bool StoreSlotList(const SlotList& list) {
+    platform::StoreBatch batch(IniFile());
+    for (int i = 0; i < kWallPapers; ++i) PutSlotIndex(i, list[std::size_t(i)]);
+    return batch.Commit();
 }
 
 bool IsLockedBonus(int index, const BonusFlags& unlocked) {

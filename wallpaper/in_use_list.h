@@ -13,6 +13,9 @@ namespace murivex {
 std::int16_t GetSlotIndex(int slot);
 // Writes the slot's key, or removes it for -1.
 void PutSlotIndex(int slot, int index);
+// Stores the whole list, every slot's key, in one rewrite of "ch.ini": false when it could
+// not be written; the file then holds the list as it was.
+bool StoreSlotList(const SlotList& list);
 
 // The wallpapers the list commands may place: the stock ones, then the unlocked bonus ones.
 std::vector<std::int16_t> EligibleWallPapers(const BonusFlags& unlocked);

@@ -92,7 +92,7 @@ void ShowTrayMenu(frmTaskMenu& window, int, platform::Menu& taskMain) {
 
 void ExitChanger() {
     platform::NotifyIcon(platform::TrayAction::Delete, {&MainWindow(), 1, {}, {}});
-    for (int i = 0; i < kWallPapers; ++i) PutSlotIndex(i, SetList[std::size_t(i)]);
+    StoreSlotList(SetList);  // on the way out: the file keeps the old list whole if this fails
     platform::End();
 }
 

@@ -27,6 +27,8 @@ void ResetState() {
     WallPaperPaths = {};
 }
 
+std::filesystem::path IniFile() { return Store().File(); }
+
 std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue) {
     return Store().GetIniValue(section, key, defaultValue);
 }

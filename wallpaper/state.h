@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,7 @@ extern std::array<PaperPaths, kWallPapers> WallPaperPaths;
 void ResetState();
 
 // "ch.ini" in the program's folder.
+std::filesystem::path IniFile();
 std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue);
 // An empty value removes the key.
 void PutIniValue(std::string_view section, std::string_view key, std::string_view value);

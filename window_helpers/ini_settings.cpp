@@ -18,10 +18,10 @@ std::string IniSettingsStore::GetIniValue(std::string_view section, std::string_
     return value.empty() ? std::string(defaultValue) : value;
 }
 
-void IniSettingsStore::PutIniValue(std::string_view section, std::string_view key, std::string_view value) const {
+bool IniSettingsStore::PutIniValue(std::string_view section, std::string_view key, std::string_view value) const {
     std::optional<std::string_view> v;
     if (!value.empty()) v = value;
-    platform::WritePrivateProfileString(section, key, v, File());
+    return platform::WritePrivateProfileString(section, key, v, File());
 }
 
 }  // namespace clocks

@@ -1,8 +1,9 @@
 #pragma once
 // IniSettingsStore: a program's settings file in its own folder, read and written one value at
 // a time. Reads give the default for an absent file, section or key and for an empty value;
-// writes of an empty value remove the key. Nothing is ever reported: a file that cannot be
-// written leaves the program running on its values in memory.
+// writes of an empty value remove the key. A write that fails changes nothing in the file and
+// leaves the program running on its values in memory; PutIniValue answers false then, and a
+// StoreBatch on File() (platform/store/store_batch.h) makes several writes one rewrite.
 
 #include <filesystem>
 #include <string>
@@ -21,7 +22,7 @@ public:
     std::filesystem::path File() const;
 
     std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue) const;
-    void PutIniValue(std::string_view section, std::string_view key, std::string_view value) const;
+    bool PutIniValue(std::string_view section, std::string_view key, std::string_view value) const;
 
 private:
     std::string fileName_;

@@ -6,6 +6,7 @@
 
 #include "window_helpers/ini_settings.h"
 #include "platform/store/ini.h"
+#include "platform/store/store_batch.h"
 #include "platform/time/convert.h"
 
 namespace clocks {
@@ -62,8 +63,11 @@ void SetAlwaysOnTop(platform::Form& form, bool onTop, bool save, const std::file
 void SaveRestoreWindowPosition(platform::Form& form, int mode, const std::filesystem::path& iniFile,
                                int width, int height) {
     if (mode == kSavePosition) {
+        // Both keys or neither: one rewrite of the file (a caller may batch more around it).
+        platform::StoreBatch batch(iniFile);
         platform::WritePrivateProfileString("Setting", "Left", std::to_string(form.Left()), iniFile);
         platform::WritePrivateProfileString("Setting", "Top", std::to_string(form.Top()), iniFile);
+        batch.Commit();
     } else if (mode == kRestorePosition) {
         std::int32_t place[2] = {0, 0};
         const char* keys[2] = {"Left", "Top"};

@@ -2,6 +2,7 @@
 // with line breaks, OK and Cancel on "calen.ini", a file in the original's format kept byte for
 // byte, damaged values, characters the file cannot keep, and a write that fails.
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,7 +10,9 @@
 #include "calendar/mdl_setting.h"
 #include "calendar/tests/calendar_fixture.h"
 #include "platform/store/encoding.h"
+#include "platform/store/file_io.h"
 #include "platform/store/ini.h"
+#include "window_helpers/window_helpers.h"
 
 using namespace diarvo;
 using namespace diarvo_test;
@@ -212,6 +215,56 @@ TEST_F(ScheduleTest, FailedWriteSaysSo) {
     EXPECT_EQ(h.MessageBoxes()[0].title, "カレンダー");
     EXPECT_EQ(h.MessageBoxes()[0].style, platform::kOkOnly);
     EXPECT_EQ(Read("2000/01/20", "Memo"), "消えないで");
+}
+
+// The saves of "calen.ini" with several keys, each with the k-th file write failing (as a kill
+// or a full disk would make it): the file holds the old set of keys or the new one, never a mix.
+TEST_F(ScheduleTest, NoteOkIsWholeOrNotDone) {
+    using Entry = std::array<std::string, 4>;
+    const Entry before = {"前", "1", "0", "<absent>"}, after = {"後", "2", "<absent>", "0"};
+    for (int k = 0; k <= 5; ++k) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
+        platform::WritePrivateProfileString("2000/01/20", std::nullopt, std::nullopt, Ini());
+        platform::WritePrivateProfileString("2000/01/20", "Memo", "前", Ini());
+        platform::WritePrivateProfileString("2000/01/20", "Circle", "1", Ini());
+        platform::WritePrivateProfileString("2000/01/20", "Birth", "0", Ini());
+        int writes = 0;
+        platform::SetStoreWriteHook([&](const fs::path&) { return ++writes != k; });
+        OpenDialog("2000/01/20").Do([&] {
+            Dialog().txtMemo.SetText("後");
+            Dialog().optCircle[2].SetValue(true);
+            Dialog().chkBirth.SetValue(0);
+            Dialog().chkKinenbi.SetValue(1);
+        });
+        h.Click(Dialog().cmdOK);
+        if (k == 1) h.AnswerMsgBox(platform::MsgBoxResult::OK).Click(Dialog().cmdCancel);
+        EXPECT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+        platform::SetStoreWriteHook({});
+        const Entry stored = {Read("2000/01/20", "Memo"), Read("2000/01/20", "Circle"), Read("2000/01/20", "Birth"),
+                              Read("2000/01/20", "Kinenbi")};
+        EXPECT_TRUE(stored == before || stored == after) << stored[0] << " " << stored[1] << " " << stored[2] << " " << stored[3];
+        EXPECT_EQ(stored == before, k == 1);
+        EXPECT_FALSE(fs::exists(platform::TemporaryFileFor(Ini())));
+    }
+}
+
+TEST_F(ScheduleTest, ClosingWritesLeftAndTopTogether) {
+    for (int k = 0; k <= 3; ++k) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
+        platform::WritePrivateProfileString("Setting", "Left", "1", Ini());
+        platform::WritePrivateProfileString("Setting", "Top", "2", Ini());
+        int writes = 0;
+        platform::SetStoreWriteHook([&](const fs::path&) { return ++writes != k; });
+        h.Do([&] {
+            Window().Move(300, 400, kWindowWidth, kWindowHeight);
+            clocks::SaveRestoreWindowPosition(Window(), clocks::kSavePosition, Ini(), kWindowWidth, kWindowHeight);
+        });
+        EXPECT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+        platform::SetStoreWriteHook({});
+        const std::string left = Read("Setting", "Left"), top = Read("Setting", "Top");
+        EXPECT_TRUE((left == "1" && top == "2") || (left == "300" && top == "400")) << left << "," << top;
+        EXPECT_EQ(left == "1", k == 1);
+    }
 }
 
 TEST_F(ScheduleTest, ClickShowsTheDaysNoteAndEmptyCellsNothing) {

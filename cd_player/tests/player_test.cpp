@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/sound/mci.h"
 #include "platform/sound/mci_cdaudio.h"
 #include "platform/sound/sink.h"
+#include "platform/store/file_io.h"
 #include "platform/time/random.h"
 #include "testing/program_folder.h"
 
@@ -123,6 +125,36 @@ bool SameRect(const Picture& a, int ax, int ay, const Picture& b, int bx, int by
         for (int x = 0; x < w; ++x)
             if (a.GetPixel(ax + x, ay + y) != b.GetPixel(bx + x, by + y)) return false;
     return true;
+}
+
+// ---- closing ----
+
+// Closing writes "PlayMode", "Left" and "Top" in one rewrite of "CD_Set.ini": with the k-th
+// file write failing (a kill or a full disk at that moment), the file holds the old three or
+// the new three.
+TEST_F(PlayerTest, ClosingStoresModeAndPlaceTogether) {
+    for (int k = 0; k <= 4; ++k) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
+        Harness& hh = Fresh();
+        Write(kTitle, "PlayMode", "1");
+        Write("Setting", "Left", "10");
+        Write("Setting", "Top", "20");
+        Program p;
+        int writes = 0;
+        hh.Do([] { Main(); });
+        hh.At(300).Do([&] {
+            intPlayMode = 3;
+            p.cd.Move(300, 400, p.cd.Width(), p.cd.Height());
+            platform::SetStoreWriteHook([&](const fs::path&) { return ++writes != k; });
+            p.cd.Unload();
+        });
+        EXPECT_EQ(hh.Run(), Harness::Result::Ended) << hh.Problem();
+        platform::SetStoreWriteHook({});
+        const std::array<std::string, 3> now = {Read(kTitle, "PlayMode"), Read("Setting", "Left"), Read("Setting", "Top")};
+        const std::array<std::string, 3> before = {"1", "10", "20"}, after = {"3", "300", "400"};
+        EXPECT_TRUE(now == before || now == after) << now[0] << " " << now[1] << " " << now[2];
+        EXPECT_EQ(now == before, k == 1);
+    }
 }
 
 // ---- opening a disc ----

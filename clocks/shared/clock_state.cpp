@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "clocks/shared/clock_host.h"
+#include "platform/store/store_batch.h"
 #include "platform/time/convert.h"
 
 namespace clocks {
@@ -44,10 +45,12 @@ void ReadStageSettings() {
         if (HeroineEnabled[i]) ++count;
     }
     if (count < Variant().minHeroines) {
+        platform::StoreBatch batch(Settings().File());
         for (int i = 0; i < kHeroineCount; ++i) {
             PutIniValue("Setting", "Char" + std::to_string(i), "True");
             HeroineEnabled[i] = true;
         }
+        batch.Commit();  // all five or none; the clock runs on with them in memory
     }
 }
 

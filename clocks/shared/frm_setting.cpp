@@ -9,6 +9,7 @@
 #include "clocks/shared/clock_state.h"
 #include "clocks/shared/clock_window.h"
 #include "platform/forms/msgbox.h"
+#include "platform/store/store_batch.h"
 #include "platform/time/convert.h"
 
 namespace clocks {
@@ -263,8 +264,22 @@ bool frmSetting::BoxesInRange() {
 }
 
 void frmSetting::cmdOK_Click() {
+    // What this press writes reaches the file in one rewrite, also when a check stops it
+    // half-way (what was written before the check stays written).
+    platform::StoreBatch batch(Settings().File());
+    const bool applied = ApplySettings();
+    if (!batch.Commit()) {
+        // The file keeps its old values; the dialog stays open with everything as entered.
+        MsgBox(std::string(platform::kPathFileAccessError) + std::to_string(platform::kPathFileAccessErrorNumber),
+               platform::kOkOnly, variant_.title);
+        return;
+    }
+    if (applied) Unload();
+}
+
+bool frmSetting::ApplySettings() {
     // A box holding a number its bar cannot stand for is refused before anything is applied.
-    if (!BoxesInRange()) return;
+    if (!BoxesInRange()) return false;
 
     const std::string repeat = cmbCharTime.Text();
     for (int i = 0; i < int(variant_.repeatList.size()); ++i)
@@ -276,7 +291,7 @@ void frmSetting::cmdOK_Click() {
         if (chkChar[i].Value() == 1) ++ticked;
     if (ticked < variant_.minHeroines) {
         MsgBox(variant_.tooFewHeroines, platform::kExclamation, kHeroineCaption);
-        return;
+        return false;
     }
     for (int i = 0; i < kHeroineCount; ++i) {
         HeroineEnabled[i] = chkChar[i].Value() == 1;
@@ -296,19 +311,19 @@ void frmSetting::cmdOK_Click() {
             (*host.imgAlarmTimer)[0].SetPicture((*host.imgAlarmTimer)[2].GetPicture());
         } else if (hour) {
             MsgBox(kSetMinute, platform::kInformation, variant_.title);
-            return;
+            return false;
         } else if (DigitsValue(TxtMinute.Text()).value_or(0) != 0) {
             MsgBox(kSetHour, platform::kInformation, variant_.title);
-            return;
+            return false;
         } else {
-            return;
+            return false;
         }
     } else {
         CharacterWindowMode = 1;
         TimerDeadline = clocks::kNoDeadline;
         if (txtTimer.Text().empty()) {
             MsgBox(kSetMinute, platform::kInformation, variant_.title);
-            return;
+            return false;
         }
         const long minutes = DigitsValue(txtTimer.Text()).value_or(0);
         if (minutes > 0) {
@@ -332,7 +347,7 @@ void frmSetting::cmdOK_Click() {
     const bool onTop = chkTopMost.Value() == 1;
     PutIniValue("Setting", "ZOrder", BoolText(onTop));
     SetAlwaysOnTop(*host.window, onTop, false);
-    Unload();
+    return true;
 }
 
 void frmSetting::cmdCancel_Click() {

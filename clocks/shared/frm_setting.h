@@ -59,6 +59,8 @@ protected:
 private:
     void chkAlerm_Click();
     void cmdOK_Click();
+    // The settings of the dialog applied and written; false when a check stopped it.
+    bool ApplySettings();
     void cmdCancel_Click();
     void txtHour_Change();
     void TxtMinute_Change();

@@ -21,6 +21,7 @@
 #include "platform/sound/mci.h"
 #include "platform/sound/mci_waveaudio.h"
 #include "platform/sound/sink.h"
+#include "platform/store/file_io.h"
 #include "platform/store/settings.h"
 #include "platform/time/random.h"
 #include "testing/program_folder.h"
@@ -387,6 +388,75 @@ TEST_F(LauncherTest, DropsFromFileManager) {
     RunScript();
     EXPECT_EQ(Stored(0, 4), deep.string());
     EXPECT_EQ(Tip(4), deep.filename().string());
+}
+
+// A swap or a move of two slots is one write of the store: when the k-th file write fails
+// (a kill or a full disk at that moment), the store holds the old pair or the new one, never
+// the same program twice; a failed write says so and the slots show what the store holds.
+TEST_F(LauncherTest, SwapAndMoveAreWholeOrNotDone) {
+    Start();
+    struct Case {
+        const char* what;
+        std::string before1;  // slot 1 before; slot 0 holds a
+        std::string after0, after1;
+    };
+    const Case cases[] = {{"swap", b, b, a}, {"move", "", "", a}};
+    for (const Case& c : cases) {
+        for (int k = 0; k <= 3; ++k) {
+            SCOPED_TRACE(std::string(c.what) + " failing write " + std::to_string(k));
+            Store(0, 0, a);
+            if (c.before1.empty())
+                platform::DeleteSetting("ランチャー", "IconPath0", "1");
+            else
+                Store(0, 1, c.before1);
+            h.Do([&] { Form().LoadSlots(0); });
+            RunScript();
+            int writes = 0;
+            platform::SetStoreWriteHook([&](const fs::path&) { return ++writes != k; });
+            const std::size_t boxes = h.MessageBoxes().size();
+            h.DragDrop(Form().picButton, 0, Form().picButton, 1);
+            if (k == 1) h.AnswerMsgBox(platform::MsgBoxResult::OK);
+            RunScript();
+            platform::SetStoreWriteHook({});
+            const bool failed = k == 1;
+            const std::string want0 = failed ? a : c.after0, want1 = failed ? c.before1 : c.after1;
+            EXPECT_EQ(Stored(0, 0), want0.empty() ? "<absent>" : want0);
+            EXPECT_EQ(Stored(0, 1), want1.empty() ? "<absent>" : want1);
+            EXPECT_EQ(Module1::Slot(0, 0), want0);
+            EXPECT_EQ(Module1::Slot(0, 1), want1);
+            EXPECT_EQ(Tip(0), want0.empty() ? "" : fs::path(want0).filename().string());
+            ASSERT_EQ(h.MessageBoxes().size(), boxes + (failed ? 1 : 0));
+            if (failed) {
+                EXPECT_EQ(h.MessageBoxes().back().prompt, "パス/ファイル アクセス エラーです。75");
+                EXPECT_EQ(h.MessageBoxes().back().title, "ランチャー");
+                EXPECT_EQ(h.MessageBoxes().back().style, platform::kExclamation);
+            }
+        }
+    }
+}
+
+// A file dropped on a slot, or chosen in the dialog, while the store cannot be written: the
+// message, and the slot stays as it was (the next start would show it so).
+TEST_F(LauncherTest, FilledSlotThatCannotBeStoredSaysSoAndStaysAsItWas) {
+    Store(0, 2, a);
+    Start();
+    platform::SetStoreWriteHook([](const fs::path&) { return false; });  // a full disk
+    h.Drop(Form().picButton, 2, platform::DataObject::FromFiles({b})).AnswerMsgBox(platform::MsgBoxResult::OK);
+    h.Drop(Form().picButton, 3, platform::DataObject::FromFiles({c})).AnswerMsgBox(platform::MsgBoxResult::OK);
+    RunScript();
+    platform::SetStoreWriteHook({});
+    ASSERT_EQ(h.MessageBoxes().size(), 2u);
+    for (const auto& box : h.MessageBoxes()) {
+        EXPECT_EQ(box.prompt, "パス/ファイル アクセス エラーです。75");
+        EXPECT_EQ(box.title, "ランチャー");
+    }
+    EXPECT_EQ(Stored(0, 2), a);
+    EXPECT_EQ(Module1::Slot(0, 2), a);
+    EXPECT_EQ(Tip(2), "a.txt");
+    EXPECT_EQ(Stored(0, 3), "<absent>");
+    EXPECT_EQ(Module1::Slot(0, 3), "");
+    EXPECT_TRUE(Blank(3));
+    EXPECT_EQ(Tip(3), "");
 }
 
 TEST_F(LauncherTest, MenuDeleteItemOnlyOnFilledSlot) {

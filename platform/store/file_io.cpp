@@ -1,13 +1,17 @@
 #include "platform/store/file_io.h"
 
+#include "platform/store/store_batch.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cctype>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -24,6 +28,7 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    void Release() { fd_ = -1; }
     bool Close() {
         int fd = fd_;
         fd_ = -1;
@@ -65,22 +70,76 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Opens a new temporary file beside the target, named ".<name>.<random>.tmp", never an
-// existing file (a leftover from an earlier crash is simply not used).
-int CreateTemporary(const fs::path& target, mode_t mode, fs::path& name) {
-    static std::atomic<unsigned> counter{0};
+// Opens the target's temporary file, creating it when absent, and takes the exclusive lock
+// on it (waiting for another writer of the same file to finish). The lock is held on the
+// file the name stands for: a writer that waited on a file which meanwhile was renamed over
+// the target or removed lets it go and tries again. A leftover from a crash is taken over
+// and emptied. Never follows a symbolic link at the temporary name.
+int OpenLockedTemporary(const fs::path& name, mode_t mode) {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        auto seed = static_cast<unsigned long long>(
-                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    (static_cast<unsigned long long>(::getpid()) << 32) ^
-                    (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", (seed ^ (seed >> 29)) & 0xffffffffull);
-        name = FolderOf(target) / ("." + target.filename().string() + suffix);
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+        if (fd < 0) {
+            // A link or a FIFO put at our own temporary name is removed, never written through.
+            if ((errno == ELOOP || errno == ENXIO) && ::unlink(name.c_str()) == 0) continue;
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        Fd file(fd);
+        int rc;
+        do {
+            rc = ::flock(file.get(), LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) return -1;
+        struct stat held {}, named {};
+        if (::fstat(file.get(), &held) != 0) return -1;
+        if (::lstat(name.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
+            continue;  // renamed or removed by the writer we waited for
+        if (!S_ISREG(held.st_mode)) {
+            ::unlink(name.c_str());
+            continue;
+        }
+        if (::ftruncate(file.get(), 0) != 0) return -1;
+        int out = file.get();
+        file.Release();
+        return out;
     }
     return -1;
+}
+
+// Removes temporary files of the earlier naming, ".<name>.XXXXXXXX.tmp", left by crashes.
+void RemoveOldTemporaries(const fs::path& target) {
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 12 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        bool hex = true;
+        for (std::size_t i = prefix.size(); i < prefix.size() + 8; ++i)
+            hex = hex && std::isxdigit(static_cast<unsigned char>(name[i]));
+        if (hex && it->is_regular_file(ec)) ::unlink(it->path().c_str());
+    }
+}
+
+std::mutex storeMutex;
+StoreWriteHook writeHook;
+
+// The pending text of the open batches, by file.
+struct Pending {
+    int depth = 1;
+    bool loaded = false;
+    bool changed = false;
+    bool failed = false;
+    FileContents contents;
+};
+std::map<std::string, Pending> pending;
+
+std::string BatchKey(const fs::path& file) {
+    std::error_code ec;
+    fs::path target = WriteTarget(file);
+    fs::path absolute = fs::absolute(target, ec);
+    return (ec ? target : absolute).lexically_normal().string();
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -153,26 +212,123 @@ bool MakeFolders(const fs::path& folder) {
     return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
+fs::path TemporaryFileFor(const fs::path& file) {
+    fs::path target = WriteTarget(file);
+    return FolderOf(target) / ("." + target.filename().string() + ".tmp");
+}
+
+void SetStoreWriteHook(StoreWriteHook hook) {
+    std::lock_guard lock(storeMutex);
+    writeHook = std::move(hook);
+}
+
 bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
     fs::path target = WriteTarget(file);
     if (!CanRewrite(target)) return false;
     struct stat old {};
     bool exists = ::stat(target.c_str(), &old) == 0;
 
-    fs::path tempName;
-    Fd fd(CreateTemporary(target, 0666, tempName));
+    StoreWriteHook hook;
+    {
+        std::lock_guard lock(storeMutex);
+        hook = writeHook;
+    }
+    const fs::path tempName = TemporaryFileFor(target);
+    Fd fd(OpenLockedTemporary(tempName, 0666));
     if (fd.get() < 0) return false;
-    bool ok = WriteAll(fd.get(), bytes);
+    RemoveOldTemporaries(target);
+    bool ok;
+    if (hook && !hook(file)) {
+        WriteAll(fd.get(), bytes.substr(0, bytes.size() / 2));  // as far as a full disk lets it
+        ok = false;
+    } else {
+        ok = WriteAll(fd.get(), bytes);
+    }
     if (ok && exists) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(fd.get()) == 0;
-    ok = fd.Close() && ok;
+    // The rename happens under the lock, which the close then lets go.
     ok = ok && ::rename(tempName.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempName.c_str());
-        return false;
-    }
+    if (!ok) ::unlink(tempName.c_str());
+    ok = fd.Close() && ok;
+    if (!ok) return false;
     SyncFolder(FolderOf(target));
     return true;
+}
+
+FileContents ReadSettingsFile(const fs::path& file) {
+    std::unique_lock lock(storeMutex);
+    auto it = pending.find(BatchKey(file));
+    if (it == pending.end()) {
+        lock.unlock();
+        return ReadWholeFile(file);
+    }
+    if (!it->second.loaded) {
+        it->second.contents = ReadWholeFile(file);
+        it->second.loaded = true;
+    }
+    return it->second.contents;
+}
+
+bool WriteSettingsFile(const fs::path& file, std::string_view bytes) {
+    {
+        std::lock_guard lock(storeMutex);
+        auto it = pending.find(BatchKey(file));
+        if (it != pending.end()) {
+            it->second.contents.status = ReadStatus::Ok;
+            it->second.contents.bytes = std::string(bytes);
+            it->second.loaded = true;
+            it->second.changed = true;
+            return true;
+        }
+    }
+    return ReplaceFileAtomically(file, bytes);
+}
+
+void NoteFailedWrite(const fs::path& file) {
+    std::lock_guard lock(storeMutex);
+    auto it = pending.find(BatchKey(file));
+    if (it != pending.end()) it->second.failed = true;
+}
+
+StoreBatch::StoreBatch(const fs::path& file) : key_(BatchKey(file)) {
+    std::lock_guard lock(storeMutex);
+    auto [it, added] = pending.try_emplace(key_);
+    if (!added) ++it->second.depth;
+    outermost_ = added;
+}
+
+StoreBatch::~StoreBatch() {
+    if (done_) return;
+    std::lock_guard lock(storeMutex);
+    auto it = pending.find(key_);
+    if (it == pending.end()) return;
+    if (outermost_) {
+        pending.erase(it);
+    } else {
+        // A part of the save was given up: the save as a whole must not be written.
+        it->second.failed = true;
+        --it->second.depth;
+    }
+}
+
+bool StoreBatch::Commit() {
+    if (done_) return result_;
+    done_ = true;
+    Pending state;
+    {
+        std::lock_guard lock(storeMutex);
+        auto it = pending.find(key_);
+        if (it == pending.end()) return result_ = false;
+        if (!outermost_) {
+            --it->second.depth;
+            return result_ = true;
+        }
+        state = std::move(it->second);
+        pending.erase(it);
+    }
+    if (state.failed) return result_ = false;
+    if (!state.changed) return result_ = true;
+    return result_ = ReplaceFileAtomically(key_, state.contents.bytes);
 }
 
 }  // namespace platform

@@ -21,7 +21,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     if (bufferSize == 0) return {};
     const std::size_t room = bufferSize - 1;
 
-    FileContents contents = ReadWholeFile(file);
+    FileContents contents = ReadSettingsFile(file);
     if (contents.status == ReadStatus::Ok) {
         if (std::optional<std::string_view> value =
                 IniFile::Find(contents.bytes, ToFile(section), ToFile(key), TextEncoding::Cp932))
@@ -34,11 +34,12 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return Cp932ToUtf8(Cp932Cut(encoded, room));
 }
 
-bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
-                               std::optional<std::string_view> value,
-                               const std::filesystem::path& file) {
+namespace {
+
+bool Write(std::string_view section, std::optional<std::string_view> key,
+           std::optional<std::string_view> value, const std::filesystem::path& file) {
     if (!CanRewrite(file)) return false;
-    FileContents contents = ReadWholeFile(file);
+    FileContents contents = ReadSettingsFile(file);
     if (contents.status == ReadStatus::Unreadable) return false;
 
     IniFile ini = IniFile::Parse(contents.bytes, TextEncoding::Cp932);
@@ -52,7 +53,17 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
 
     // Nothing to change (also nothing to remove from an absent file): the file stays as it is.
     if (!changed) return true;
-    return ReplaceFileAtomically(file, ini.Serialise());
+    return WriteSettingsFile(file, ini.Serialise());
+}
+
+}  // namespace
+
+bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
+                               std::optional<std::string_view> value,
+                               const std::filesystem::path& file) {
+    if (Write(section, key, value, file)) return true;
+    NoteFailedWrite(file);
+    return false;
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // written against. The files are in CP932; the calls take and return UTF-8.
 //
 // Every call reads the file afresh (no cache); a write rewrites it atomically (see file_io.h),
-// changing only the lines it must. Files larger than kMaxSettingsFileSize, or that cannot be
+// changing only the lines it must. Several writes made inside a StoreBatch on the file
+// (store_batch.h) become one atomic rewrite at its Commit. Files larger than kMaxSettingsFileSize, or that cannot be
 // read, read as absent and are never rewritten.
 
 #include <cstddef>

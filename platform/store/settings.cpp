@@ -2,6 +2,7 @@
 
 #include "platform/store/file_io.h"
 #include "platform/store/ini_file.h"
+#include "platform/store/store_batch.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -137,7 +138,7 @@ std::string Unquote(std::string_view stored) {
 std::optional<std::string> ReadValue(const fs::path& file, std::string_view section,
                                      std::string_view key) {
     if (!ValidSection(section) || !ValidKey(key)) return std::nullopt;
-    FileContents contents = ReadWholeFile(file);
+    FileContents contents = ReadSettingsFile(file);
     if (contents.status != ReadStatus::Ok) return std::nullopt;
     std::optional<std::string_view> value =
         IniFile::Find(contents.bytes, section, key, TextEncoding::Utf8);
@@ -146,17 +147,24 @@ std::optional<std::string> ReadValue(const fs::path& file, std::string_view sect
 }
 
 // value nullopt removes the key.
-bool WriteValue(const fs::path& file, std::string_view section, std::string_view key,
-                std::optional<std::string_view> value) {
+bool Write(const fs::path& file, std::string_view section, std::string_view key,
+           std::optional<std::string_view> value) {
     if (!ValidSection(section) || !ValidKey(key)) return false;
     if (value && !MakeFolders(file.parent_path())) return false;
-    FileContents contents = ReadWholeFile(file);
+    FileContents contents = ReadSettingsFile(file);
     if (contents.status == ReadStatus::Unreadable) return false;
     if (contents.status == ReadStatus::Absent && !value) return true;
     IniFile ini = IniFile::Parse(contents.bytes, TextEncoding::Utf8);
     bool changed = value ? ini.Set(section, key, Quote(*value)) : ini.Remove(section, key);
     if (!changed) return true;
-    return ReplaceFileAtomically(file, ini.Serialise());
+    return WriteSettingsFile(file, ini.Serialise());
+}
+
+bool WriteValue(const fs::path& file, std::string_view section, std::string_view key,
+                std::optional<std::string_view> value) {
+    if (Write(file, section, key, value)) return true;
+    NoteFailedWrite(file);
+    return false;
 }
 
 
@@ -187,14 +195,14 @@ std::string GetSetting(std::string_view application, std::string_view section,
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
-void SaveSetting(std::string_view application, std::string_view section, std::string_view key,
+bool SaveSetting(std::string_view application, std::string_view section, std::string_view key,
                  std::string_view value) {
-    WriteValue(SettingsFile(application), section, key, value);
+    return WriteValue(SettingsFile(application), section, key, value);
 }
 
-void DeleteSetting(std::string_view application, std::string_view section,
+bool DeleteSetting(std::string_view application, std::string_view section,
                    std::string_view key) {
-    WriteValue(SettingsFile(application), section, key, std::nullopt);
+    return WriteValue(SettingsFile(application), section, key, std::nullopt);
 }
 
 std::optional<std::string> RegQueryString(std::string_view keyPath, std::string_view valueName) {

@@ -9,7 +9,8 @@
 // These files are ours alone, so they are UTF-8 (any path fits). A value that would not
 // survive a plain INI line (line breaks or other control characters, blanks at either end,
 // a leading '"') is written in double quotes with backslash escapes (\\ \" \n \r \t \xHH);
-// every other value is written as it is. Writes are atomic like those of the profile files.
+// every other value is written as it is. Writes are atomic like those of the profile files,
+// and a StoreBatch (store_batch.h) makes several of them one atomic rewrite.
 //
 // Names are compared case-insensitively (ASCII letters). A section, key, key path or value
 // name that cannot be a plain INI name (control characters, ']' in a section or key path,
@@ -33,11 +34,13 @@ std::filesystem::path SettingsFile(std::string_view application);
 // The stored value, or the default when the application, section or key is absent.
 std::string GetSetting(std::string_view application, std::string_view section,
                        std::string_view key, std::string_view defaultValue = "");
-// Stores the value; failures (no permission, full disk) are not reported.
-void SaveSetting(std::string_view application, std::string_view section, std::string_view key,
+// Stores the value; false when it could not be written (no permission, full disk). Inside a
+// StoreBatch on the application's file (store_batch.h) the value waits for the batch's
+// Commit, which reports the failure.
+bool SaveSetting(std::string_view application, std::string_view section, std::string_view key,
                  std::string_view value);
-// Removes the key; nothing happens when it is absent.
-void DeleteSetting(std::string_view application, std::string_view section,
+// Removes the key; nothing happens when it is absent (true).
+bool DeleteSetting(std::string_view application, std::string_view section,
                    std::string_view key);
 
 // A string value under a key of the current user's registry-style tree, e.g.

@@ -784,6 +784,54 @@ TEST_F(ChangerTest, ListCommandsAndOK) {
     EXPECT_EQ(fake::TrayIcons().size(), 1u);
 }
 
+// OK stores the 33 keys of the list in one rewrite of "ch.ini": with the k-th file write
+// failing (a kill or a full disk at that moment) the file holds the old list or the new one.
+// A failed write says so, and the window stays with the list as arranged.
+TEST_F(ChangerTest, OkStoresTheWholeListOrNothing) {
+    Later({{0, 4}, {1, 9}, {2, 2}});
+    Start();
+    Open();
+    frmMain& m = Main_();
+    auto stored = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < kWallPapers; ++i) out.push_back(Read("Index", std::to_string(i)));
+        return out;
+    };
+    std::vector<std::string> before(kWallPapers, "<absent>"), after;
+    before[0] = "4", before[1] = "9", before[2] = "2";
+    for (int i = 0; i < kWallPapers; ++i) after.push_back(std::to_string((i + 1) % kWallPapers));
+    for (int k : {0, 1, 2, 17, 33, 34}) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
+        WritePrivateProfileString("Index", std::nullopt, std::nullopt, Ini());
+        Later({{0, 4}, {1, 9}, {2, 2}});
+        int writes = 0;
+        platform::SetStoreWriteHook([&](const fs::path&) { return ++writes != k; });
+        const std::size_t boxes = h.MessageBoxes().size();
+        h.Do([&] {
+            for (int i = 0; i < kWallPapers; ++i) SetList[std::size_t(i)] = std::int16_t((i + 1) % kWallPapers);
+            m.ShowAllSlots();
+        });
+        h.Click(m.cmdOK);
+        if (k == 1) h.AnswerMsgBox(platform::MsgBoxResult::OK);
+        ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+        platform::SetStoreWriteHook({});
+        const auto now = stored();
+        EXPECT_TRUE(now == before || now == after);
+        EXPECT_EQ(now == before, k == 1);
+        EXPECT_FALSE(fs::exists(platform::TemporaryFileFor(Ini())));
+        ASSERT_EQ(h.MessageBoxes().size(), boxes + (k == 1 ? 1 : 0));
+        if (k == 1) {
+            EXPECT_EQ(h.MessageBoxes().back().prompt, "パス/ファイル アクセス エラーです。75");
+            EXPECT_EQ(h.MessageBoxes().back().title, "ムリベクス");
+            EXPECT_TRUE(m.Visible());  // not sent to the tray: OK can be pressed again
+            EXPECT_EQ(SetList[0], 1);
+        } else {
+            EXPECT_FALSE(m.Visible());
+            Open();
+        }
+    }
+}
+
 // ---- The timed change.
 
 TEST_F(ChangerTest, TimedChangeWalksTheListEveryPeriod) {

@@ -5,6 +5,7 @@
 
 #include "testing/program_folder.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "clocks/shared/clock_state.h"
 #include "clocks/tessavel/program.h"
 #include "platform/forms/harness.h"
+#include "platform/store/file_io.h"
 #include "platform/store/ini.h"
 
 namespace fs = std::filesystem;
@@ -309,6 +311,56 @@ TEST_F(SettingTest, OkArmsTheAlarm) {
     });
     h.CloseBox(d);
     RunFinished();
+}
+
+// OK writes its keys in one rewrite of "Tessaro.ini": with the k-th file write failing (a kill
+// or a full disk at that moment) the file holds the old settings or the new ones. A failed
+// write says so, and the dialog stays open with everything as entered.
+TEST_F(SettingTest, OkStoresAllOrNothing) {
+    Program p;
+    Start();
+    frmSetting& d = p.setting;
+    using Keys = std::array<std::string, 6>;
+    auto stored = [&] {
+        return Keys{Read("Setting", "Event"), Read("Setting", "Char0"), Read("Setting", "ZOrder"),
+                    Read("Alerm", "Enabled"), Read("Alerm", "Hour"), Read("Alerm", "Minute")};
+    };
+    const Keys before = {"3", "True", "False", "0", "12", "00"}, after = {"1", "False", "True", "1", "07", "30"};
+    for (int k = 0; k <= 3; ++k) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
+        for (int i = 0; i < 5; ++i) WritePrivateProfileString("Setting", "Char" + std::to_string(i), "True", Ini());
+        WritePrivateProfileString("Setting", "Event", "3", Ini());
+        WritePrivateProfileString("Setting", "ZOrder", "False", Ini());
+        WritePrivateProfileString("Alerm", "Enabled", "0", Ini());
+        WritePrivateProfileString("Alerm", "Hour", "12", Ini());
+        WritePrivateProfileString("Alerm", "Minute", "00", Ini());
+        int writes = 0;
+        const std::size_t boxes = h.MessageBoxes().size();
+        Open(p);
+        h.Do([&] { SetStoreWriteHook([&](const std::filesystem::path&) { return ++writes != k; }); });
+        h.Click(d.chkAlerm).Click(d.chkTopMost).Click(d.chkChar, 0);
+        h.SelectAll(d.txtHour).Type(d.txtHour, "7");
+        Replace(d.TxtMinute, "30");
+        h.ChooseItem(d.cmbCharTime, 1);
+        h.Click(d.cmdOK);
+        if (k == 1) {
+            Answer(1);
+            h.Do([&] {
+                EXPECT_TRUE(d.IsLoaded());
+                EXPECT_EQ(d.TxtMinute.Text(), "30");
+            });
+            h.Click(d.cmdCancel);
+        }
+        RunFinished();
+        SetStoreWriteHook({});
+        EXPECT_TRUE(stored() == before || stored() == after);
+        EXPECT_EQ(stored() == before, k == 1);
+        ASSERT_EQ(h.MessageBoxes().size(), boxes + (k == 1 ? 1 : 0));
+        if (k == 1) {
+            EXPECT_EQ(h.MessageBoxes().back().prompt, "パス/ファイル アクセス エラーです。75");
+            EXPECT_EQ(h.MessageBoxes().back().title, "テッサベル");
+        }
+    }
 }
 
 TEST_F(SettingTest, OkStartsOrEndsTheCountdown) {

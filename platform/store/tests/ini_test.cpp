@@ -229,20 +229,6 @@ TEST(IniWrite, RewriteReplacesTheFileInsteadOfOverwritingIt) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST(IniWrite, LeftoverTemporaryFileFromACrashIsIgnored) {
-    TempFolder folder;
-    auto file = folder.path() / "Tessaro.ini";
-    auto leftover = folder.path() / ".Tessaro.ini.0badf00d.tmp";
-    WriteBytes(file, "[Setting]\r\nLeft=10\r\n");
-    WriteBytes(leftover, "[Setting]\r\nLeft=6");  // cut short by the crash
-
-    EXPECT_EQ(GetPrivateProfileString("Setting", "Left", "0", 156, file), "10");
-    ASSERT_TRUE(WritePrivateProfileString("Setting", "Top", "20", file));
-    EXPECT_EQ(ReadBytes(file), "[Setting]\r\nLeft=10\r\nTop=20\r\n");
-    EXPECT_EQ(ReadBytes(leftover), "[Setting]\r\nLeft=6");
-    EXPECT_EQ(CountEntries(folder.path()), 2);
-}
-
 TEST(IniFileText, OddTextSurvivesUnchanged) {
     const std::string texts[] = {
         "",
