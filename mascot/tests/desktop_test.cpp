@@ -265,11 +265,18 @@ TEST_F(MascotDesktopTest, MenuChangesTheSetWithoutTakingTheFocus) {
     EXPECT_TRUE(WaitFor([&] { return Mascot().w == 120; }, 3000ms)) << Mascot().w;
     EXPECT_TRUE(SitsAt(place));
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == a; }, 2500ms));
-    // Quit from the menu: the program ends.
-    const Geometry g = Mascot();
-    Shell("xdotool mousemove " + std::to_string(g.x + 60) + " " + std::to_string(g.y + 57) +
-          " click 3 sleep 0.5 key Up Return");
-    EXPECT_EQ(mascot->WaitExit(5000ms), 0);
+    // Quit from the menu: the program ends. The figure may still be on its way when the press
+    // comes, or the menu slow to open under load: then the press found no menu, or the keys
+    // came before it, and the menu (if any) is closed and the quit asked again.
+    std::optional<int> exit;
+    for (int attempt = 0; attempt < 3 && !exit; ++attempt) {
+        const Geometry g = Mascot();
+        Shell("xdotool mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + 57) +
+              " click 3 sleep 1 key Up Return");
+        exit = mascot->WaitExit(3000ms);
+        if (!exit) Shell("xdotool key Escape");
+    }
+    EXPECT_EQ(exit, 0);
 }
 
 TEST_F(MascotDesktopTest, SilhouetteMatchesTheFramePixels) {
