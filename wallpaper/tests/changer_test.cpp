@@ -36,6 +36,7 @@
 #include "wallpaper/timed_change.h"
 #include "assets/murivex_pictures.h"
 #include "testing/bounded_call.h"
+#include "testing/odd_files.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -544,43 +545,15 @@ TEST_F(ChangerTest, RealBonusResourcesAreWrittenWithoutTheSharedTempFolder) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
-// The odd files a reader of files from outside may meet: each case returns within 2 s, read as
-// missing or damaged by that reader's own rule.
-void MakeOdd(const fs::path& file, const std::string& kind, std::size_t oversize, const std::string& crafted) {
-    fs::remove(file);
-    if (kind == "fifo") {
-        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    } else if (kind == "link to a fifo") {
-        const fs::path fifo = file.string() + ".fifo";
-        fs::remove(fifo);
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        fs::create_symlink(fifo, file);
-    } else if (kind == "/dev/zero") {
-        fs::create_symlink("/dev/zero", file);
-    } else if (kind == "oversized") {
-        std::ofstream(file, std::ios::binary) << crafted;
-        fs::resize_file(file, oversize);  // sparse
-    } else {
-        std::ofstream(file, std::ios::binary) << crafted;
-    }
-}
-const char* const kOddKinds[] = {"fifo", "link to a fifo", "/dev/zero", "oversized", "crafted"};
-
-std::string CraftedBmpHeader(std::uint32_t w, std::uint32_t h) {
-    std::string b(54, '\0');
-    auto put = [&](std::size_t at, std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + std::size_t(i)] = char(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put(2, 54, 4), put(10, 54, 4), put(14, 40, 4), put(18, w, 4), put(22, h, 4), put(26, 1, 2), put(28, 24, 2);
-    return b;
-}
+using testing_support::CraftedBmpHeader;
+using testing_support::kOddFileKinds;
+using testing_support::MakeOddFile;
 
 TEST_F(ChangerTest, OddThumbnailsAndWallpapersReadAsMissingWithinTwoSeconds) {
     Later({{0, 4}}, {{"Change", "0"}, {"PaperSize", "2"}});
-    for (const char* kind : kOddKinds) {
-        MakeOdd(Image(5, 0), kind, 40u << 20, CraftedBmpHeader(5000, 5000));
-        MakeOdd(Image(5, 3), kind, 300u << 20, CraftedBmpHeader(60000, 60000));
+    for (const char* kind : kOddFileKinds) {
+        MakeOddFile(Image(5, 0), kind, 40u << 20, CraftedBmpHeader(5000, 5000));
+        MakeOddFile(Image(5, 3), kind, 300u << 20, CraftedBmpHeader(60000, 60000));
         const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
             Start();
             h.AnswerMsgBox(MsgBoxResult::OK);
@@ -618,9 +591,9 @@ TEST_F(ChangerTest, OddBonusCacheAndFlagsFilesWithinTwoSeconds) {
     ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
     const fs::path cache = folder / "image" / "bonus.cache";
     ASSERT_TRUE(fs::exists(cache));
-    for (const char* kind : kOddKinds) {
+    for (const char* kind : kOddFileKinds) {
         // The cache: no cache; the files are compared and found right, nothing is written.
-        MakeOdd(cache, kind, 200u << 20, "QV_28.bmp 99999999999999999999999 -5 x\n\0\0QV_");
+        MakeOddFile(cache, kind, 200u << 20, "QV_28.bmp 99999999999999999999999 -5 x\n\0\0QV_");
         const ino_t before = Inode(Image(28, 1));
         const std::size_t boxes = h.MessageBoxes().size();
         const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
@@ -631,9 +604,9 @@ TEST_F(ChangerTest, OddBonusCacheAndFlagsFilesWithinTwoSeconds) {
         });
         EXPECT_EQ(result, std::optional<int>(0)) << "bonus.cache: " << kind;
     }
-    for (const char* kind : kOddKinds) {
+    for (const char* kind : kOddFileKinds) {
         // The flags file: absent, so nothing unlocks and nothing is said.
-        MakeOdd(root / "tavimini.ini", kind, 200u << 20, "111111" + std::string(2 << 20, '1'));
+        MakeOddFile(root / "tavimini.ini", kind, 200u << 20, "111111" + std::string(2 << 20, '1'));
         const std::size_t boxes = h.MessageBoxes().size();
         const auto result = testing_support::RunBounded(std::chrono::seconds(2), [&] {
             ResetState();

@@ -14,6 +14,7 @@
 
 #include "platform/gfx/qt_bridge.h"
 #include "testing/bounded_call.h"
+#include "testing/odd_files.h"
 
 namespace platform {
 namespace {
@@ -124,25 +125,14 @@ TEST_F(PictureFiles, MissingOrDamagedFilesGiveNothing) {
     EXPECT_FALSE(Noise(2, 2).Save(dir_ / "no" / "such" / "folder.png"));
 }
 
-// A crafted BMP: a header that claims a picture of `width` x `height` in 24 bits, no pixels.
-std::string CraftedBmp(std::uint32_t width, std::uint32_t height) {
-    std::string b(54, '\0');
-    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b[at + std::size_t(i)] = char(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put(2, 54, 4), put(10, 54, 4), put(14, 40, 4), put(18, width, 4), put(22, height, 4), put(26, 1, 2), put(28, 24, 2);
-    return b;
-}
-
 // The odd files a reader of files from outside may meet in place of a picture.
 void MakeOddFiles(const fs::path& dir, std::size_t oversize) {
     ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
     fs::create_symlink(dir / "fifo.bmp", dir / "to-fifo.bmp");
     fs::create_symlink("/dev/zero", dir / "zero.bmp");
-    std::ofstream(dir / "huge.bmp", std::ios::binary) << CraftedBmp(4000, 4000);
+    std::ofstream(dir / "huge.bmp", std::ios::binary) << testing_support::CraftedBmpHeader(4000, 4000);
     fs::resize_file(dir / "huge.bmp", oversize);  // sparse: costs no disk
-    std::ofstream(dir / "crafted.bmp", std::ios::binary) << CraftedBmp(60000, 60000);
+    std::ofstream(dir / "crafted.bmp", std::ios::binary) << testing_support::CraftedBmpHeader(60000, 60000);
 }
 
 TEST_F(PictureFiles, OddFilesReadAsDamagedWithoutWaiting) {
