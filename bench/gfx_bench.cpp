@@ -8,17 +8,13 @@
 #include "platform/gfx/picture.h"
 #include "platform/gfx/raster.h"
 #include "platform/gfx/region.h"
+#include "testing/noise_picture.h"
 
 using namespace platform;
 
 namespace {
 
-Picture Noise(int w, int h, unsigned seed) {
-    Picture p(w, h);
-    std::mt19937 rng(seed);
-    for (auto& px : p.Pixels()) px = 0xff000000u | (rng() & 0xffffffu);
-    return p;
-}
+using testing_support::NoisePicture;
 
 // A 120x60 frame with an irregular figure (an ellipse with a hole) on a white ground.
 Picture FigureFrame() {
@@ -53,7 +49,7 @@ Region RegionFromPicture(const Picture& p, std::vector<Region::Rect>& rects) {
 }
 
 void BM_Memcpy640x480(benchmark::State& state) {
-    const Picture src = Noise(640, 480, 1);
+    const Picture src = NoisePicture(640, 480, 1);
     Picture dst(640, 480);
     for (auto _ : state) {
         std::memcpy(dst.Pixels().data(), src.Pixels().data(), src.Pixels().size_bytes());
@@ -64,7 +60,7 @@ void BM_Memcpy640x480(benchmark::State& state) {
 BENCHMARK(BM_Memcpy640x480);
 
 void BM_SrcCopy640x480(benchmark::State& state) {
-    const Picture src = Noise(640, 480, 1);
+    const Picture src = NoisePicture(640, 480, 1);
     Picture dst(640, 480);
     for (auto _ : state) {
         BitBlt(dst, 0, 0, 640, 480, src, 0, 0, RasterOp::SrcCopy);
@@ -76,7 +72,7 @@ BENCHMARK(BM_SrcCopy640x480);
 
 // A 680-wide present clipped onto a 640-wide screen.
 void BM_SrcCopy680Onto640(benchmark::State& state) {
-    const Picture src = Noise(680, 480, 1);
+    const Picture src = NoisePicture(680, 480, 1);
     Picture dst(640, 480);
     for (auto _ : state) {
         BitBlt(dst, 0, 0, 680, 480, src, 0, 0, RasterOp::SrcCopy);
@@ -86,8 +82,8 @@ void BM_SrcCopy680Onto640(benchmark::State& state) {
 BENCHMARK(BM_SrcCopy680Onto640);
 
 void BM_MaskedSprite60x120(benchmark::State& state) {
-    Picture scene = Noise(360, 260, 2);
-    const Picture mask = Noise(600, 120, 3), figure = Noise(600, 120, 4);
+    Picture scene = NoisePicture(360, 260, 2);
+    const Picture mask = NoisePicture(600, 120, 3), figure = NoisePicture(600, 120, 4);
     int frame = 0;
     for (auto _ : state) {
         BitBlt(scene, 100, 70, 60, 120, mask, 60 * frame, 0, RasterOp::SrcErase);

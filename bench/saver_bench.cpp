@@ -8,20 +8,16 @@
 #include "platform/gfx/raster.h"
 #include "platform/saver/saver.h"
 #include "platform/saver/scaled_screen.h"
+#include "testing/noise_picture.h"
 
 using namespace platform;
 
 namespace {
 
-Picture Noise(int w, int h, unsigned seed) {
-    Picture p(w, h);
-    std::mt19937 rng(seed);
-    for (auto& px : p.Pixels()) px = 0xff000000u | (rng() & 0xffffffu);
-    return p;
-}
+using testing_support::NoisePicture;
 
 void BM_PresentScaled(benchmark::State& state) {
-    const Picture logical = Noise(640, 480, 1);
+    const Picture logical = NoisePicture(640, 480, 1);
     Picture screen(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         saver::PresentScaled(logical, screen);
@@ -53,7 +49,7 @@ std::string PresentLabel(const benchmark::State& state) {
 }
 
 void BM_PresentBefore(benchmark::State& state) {
-    Picture logical = Noise(640, 480, 1);
+    Picture logical = NoisePicture(640, 480, 1);
     Picture screen(int(state.range(0)), int(state.range(1)));
     int k = 0;
     for (auto _ : state) {
@@ -67,7 +63,7 @@ void BM_PresentBefore(benchmark::State& state) {
 BENCHMARK(BM_PresentBefore)->Apply(PresentArgs)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentAfter(benchmark::State& state) {
-    Picture logical = Noise(640, 480, 1);
+    Picture logical = NoisePicture(640, 480, 1);
     saver::ScaledScreen screen;
     screen.Reset(640, 480, int(state.range(0)), int(state.range(1)));
     screen.Update(logical);
@@ -86,7 +82,7 @@ BENCHMARK(BM_PresentAfter)->Apply(PresentArgs)->Unit(benchmark::kMicrosecond);
 
 // One picture of a scene: background, two masked sprites of 60x120, the copy to the window.
 void BM_ScenePicture(benchmark::State& state) {
-    const Picture bg = Noise(360, 260, 2), strip = Noise(600, 120, 3), mask = Noise(600, 120, 4);
+    const Picture bg = NoisePicture(360, 260, 2), strip = NoisePicture(600, 120, 3), mask = NoisePicture(600, 120, 4);
     Picture off(680, 480, kBlack), window(640, 480, kBlack);
     int k = 0;
     for (auto _ : state) {

@@ -1,4 +1,5 @@
 #include "platform/gfx/raster.h"
+#include "testing/noise_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 namespace platform {
 namespace {
 
-Picture Noise(int w, int h, unsigned seed) {
-    Picture p(w, h);
-    std::mt19937 rng(seed);
-    for (auto& px : p.Pixels()) px = 0xff000000u | (rng() & 0xffffffu);
-    return p;
-}
+using testing_support::NoisePicture;
 
 // Reference: the operation pixel by pixel with bounds checks on every access.
 void ReferenceBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy, RasterOp op) {
@@ -57,7 +53,7 @@ TEST(BitBlt, MaskedSpriteLeavesEveryBackgroundPixelExact) {
             figure.SetPixel(x, y, RGB(200, 10 * x, 30 * y));
         }
     for (unsigned seed = 0; seed < 20; ++seed) {
-        const Picture background = Noise(16, 12, seed);
+        const Picture background = NoisePicture(16, 12, seed);
         Picture scene = background;
         const int px = int(seed % 14) - 3, py = int(seed % 11) - 2;  // also partly outside
         BitBlt(scene, px, py, w, h, mask, 0, 0, RasterOp::SrcErase);
@@ -75,7 +71,7 @@ TEST(BitBlt, MaskedSpriteLeavesEveryBackgroundPixelExact) {
 }
 
 TEST(BitBlt, ClipsAgainstBothPicturesLikeThePixelwiseReference) {
-    const Picture src = Noise(82, 40, 1);
+    const Picture src = NoisePicture(82, 40, 1);
     struct Case { const char* what; int dw, dh, x, y, w, h, sx, sy; bool any; } cases[] = {
         {"inside", 100, 50, 5, 5, 20, 10, 3, 4, true},
         {"source wider than its picture (83 of 82)", 100, 50, 0, 0, 83, 40, 0, 0, true},
@@ -96,7 +92,7 @@ TEST(BitBlt, ClipsAgainstBothPicturesLikeThePixelwiseReference) {
     };
     for (const Case& c : cases) {
         for (RasterOp op : {RasterOp::SrcCopy, RasterOp::SrcInvert}) {
-            Picture dst = Noise(c.dw, c.dh, 2), expected = dst;
+            Picture dst = NoisePicture(c.dw, c.dh, 2), expected = dst;
             if (c.w < 1000) ReferenceBlt(expected, c.x, c.y, c.w, c.h, src, c.sx, c.sy, op);
             const bool any = BitBlt(dst, c.x, c.y, c.w, c.h, src, c.sx, c.sy, op);
             EXPECT_EQ(any, c.any) << c.what;
@@ -108,7 +104,7 @@ TEST(BitBlt, ClipsAgainstBothPicturesLikeThePixelwiseReference) {
 }
 
 TEST(BitBlt, HugeSizeFromNegativeOriginCopiesTheOverlap) {
-    const Picture src = Noise(10, 10, 3);
+    const Picture src = NoisePicture(10, 10, 3);
     Picture dst(10, 10, kBlack);
     // Both origins are moved by the same cut, so destination (0,0) takes source (0,0).
     EXPECT_TRUE(BitBlt(dst, -5, -7, 2147483647, 2147483647, src, -5, -7, RasterOp::SrcCopy));
@@ -122,12 +118,12 @@ TEST(BitBlt, OverlappingTransfersWithinOnePictureReadTheOriginal) {
     };
     for (const Case& c : cases)
         for (RasterOp op : {RasterOp::SrcCopy, RasterOp::SrcErase, RasterOp::SrcInvert, RasterOp::SrcAnd}) {
-            Picture p = Noise(30, 20, 4), expected = p;
+            Picture p = NoisePicture(30, 20, 4), expected = p;
             ReferenceBlt(expected, c.x, c.y, c.w, c.h, expected, c.sx, c.sy, op);
             BitBlt(p, c.x, c.y, c.w, c.h, c.sx, c.sy, op);
             EXPECT_TRUE(p == expected) << c.x << "," << c.y << " from " << c.sx << "," << c.sy << " op "
                                        << int(op);
-            Picture q = Noise(30, 20, 4);
+            Picture q = NoisePicture(30, 20, 4);
             BitBlt(q, c.x, c.y, c.w, c.h, q, c.sx, c.sy, op);  // same picture passed twice
             EXPECT_TRUE(q == expected);
         }

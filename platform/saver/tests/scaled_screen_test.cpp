@@ -7,18 +7,14 @@
 #include "platform/gfx/raster.h"
 #include "platform/saver/saver.h"
 #include "platform/saver/scaled_screen.h"
+#include "testing/noise_picture.h"
 
 using namespace platform;
 using namespace platform::saver;
 
 namespace {
 
-Picture Noise(int w, int h, unsigned seed) {
-    Picture p(w, h);
-    std::mt19937 rng(seed);
-    for (auto& px : p.Pixels()) px = 0xff000000u | (rng() & 0xffffffu);
-    return p;
-}
+using testing_support::NoisePicture;
 
 bool Inside(const std::vector<PixelRect>& rects, int x, int y) {
     for (const auto& r : rects)
@@ -33,13 +29,13 @@ void ExpectLikeFullScaling(int logicalW, int logicalH, int screenW, int screenH)
                  std::to_string(screenH));
     ScaledScreen screen;
     screen.Reset(logicalW, logicalH, screenW, screenH);
-    Picture logical = Noise(logicalW, logicalH, 7);
+    Picture logical = NoisePicture(logicalW, logicalH, 7);
     Picture before(screenW, screenH), after(screenW, screenH);
     PresentScaled(logical, after);
     screen.Update(logical);
     ASSERT_TRUE(screen.Screen() == after);
 
-    const Picture sprite = Noise(60, 120, 8);
+    const Picture sprite = NoisePicture(60, 120, 8);
     struct Change {
         int x, y, w, h;
         bool clear;
@@ -82,10 +78,10 @@ TEST(ScaledScreen, EqualsTheFullFrameScalingAtEverySize) {
 TEST(ScaledScreen, SendsOnlyTheChangedPart) {
     ScaledScreen screen;
     screen.Reset(640, 480, 1920, 1080);
-    Picture logical = Noise(640, 480, 1);
+    Picture logical = NoisePicture(640, 480, 1);
     screen.Update(logical);
     // A 420x240 box presented again with one 60x120 figure changed in it.
-    BitBlt(logical, 450, 200, 60, 120, Noise(60, 120, 2), 0, 0, RasterOp::SrcCopy);
+    BitBlt(logical, 450, 200, 60, 120, NoisePicture(60, 120, 2), 0, 0, RasterOp::SrcCopy);
     const auto sent = screen.Update(logical);
     EXPECT_EQ(screen.LastChanges(), (std::vector<PixelRect>{{450, 200, 60, 120}}));
     ASSERT_EQ(sent.size(), 1u);
@@ -95,8 +91,8 @@ TEST(ScaledScreen, SendsOnlyTheChangedPart) {
     EXPECT_NEAR(sent[0].y, 200 * 2.25, 2);
     EXPECT_NEAR(sent[0].height, 120 * 2.25, 2);
     // Two figures on different rows: two bands.
-    BitBlt(logical, 10, 10, 60, 120, Noise(60, 120, 3), 0, 0, RasterOp::SrcCopy);
-    BitBlt(logical, 500, 300, 60, 120, Noise(60, 120, 4), 0, 0, RasterOp::SrcCopy);
+    BitBlt(logical, 10, 10, 60, 120, NoisePicture(60, 120, 3), 0, 0, RasterOp::SrcCopy);
+    BitBlt(logical, 500, 300, 60, 120, NoisePicture(60, 120, 4), 0, 0, RasterOp::SrcCopy);
     screen.Update(logical);
     EXPECT_EQ(screen.LastChanges(), (std::vector<PixelRect>{{10, 10, 60, 120}, {500, 300, 60, 120}}));
 }
@@ -104,7 +100,7 @@ TEST(ScaledScreen, SendsOnlyTheChangedPart) {
 TEST(ScaledScreen, APictureOfAnotherSizeIsNotShown) {
     ScaledScreen screen;
     screen.Reset(640, 480, 1920, 1080);
-    EXPECT_TRUE(screen.Update(Noise(320, 240, 1)).empty());
+    EXPECT_TRUE(screen.Update(NoisePicture(320, 240, 1)).empty());
     EXPECT_TRUE(screen.Screen() == Picture(1920, 1080, kBlack));
 }
 
