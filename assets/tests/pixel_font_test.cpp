@@ -58,8 +58,9 @@ TEST(PixelFont, LettersReadAsThemselves) {
             int lit = 0;
             for (const std::string& row : rows) lit += int(std::count(row.begin(), row.end(), '#'));
             EXPECT_EQ(lit == 0, ch == ' ');
-            if (QString("AIMOT").contains(ch))
+            if (QString("AIMOT").contains(ch)) {
                 for (const std::string& row : rows) EXPECT_EQ(row, std::string(row.rbegin(), row.rend()));
+            }
         }
     }
     // I: bars on top and bottom and one stroke between them in the middle.

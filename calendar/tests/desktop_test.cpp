@@ -84,7 +84,7 @@ TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
     std::mktime(&first);
     const int slot = first.tm_wday + 9;
     const int cellX = 4 + (slot % 7) * 21 + 9, cellY = 13 + (slot / 7) * 20 + 12;
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "%04d/%02d/10", t.tm_year + 1900, t.tm_mon + 1);
 
     testing_support::ProgramProcess calendar(exe);

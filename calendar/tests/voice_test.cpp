@@ -72,7 +72,9 @@ TEST_F(VoiceTest, EachVoicePlaysToItsEnd) {
     for (std::size_t i = 0; i < played.size(); ++i) {
         EXPECT_EQ(played[i].lengthMs, kVoiceMs);
         EXPECT_FALSE(played[i].stoppedMs);
-        if (i > 0) EXPECT_GE(played[i].startMs, played[i - 1].EndMs());
+        if (i > 0) {
+            EXPECT_GE(played[i].startMs, played[i - 1].EndMs());
+        }
     }
 }
 

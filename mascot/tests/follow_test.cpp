@@ -63,7 +63,7 @@ TEST_F(MascotTest, FollowDecisionTable) {
         int x, y;                              // where the window is afterwards
         platform::WindowHandle* lastFollowed;  // expected LastFollowedWindow (nullptr: not checked)
     };
-    platform::WindowHandle editor = 0, other = 0, sameCorner = 0, top = 0, desk = 0, manager = 0, dead = 0;
+    platform::WindowHandle editor = 0, sameCorner = 0, top = 0, desk = 0, manager = 0, dead = 0;
     platform::WindowHandle none = 0;
     auto add = [](const char* title, platform::Region::Rect r) { return fake::AddWindow(title, r); };
     const std::vector<Row> rows = {
@@ -135,7 +135,9 @@ TEST_F(MascotTest, FollowDecisionTable) {
         ASSERT_EQ(h.Run(), Harness::Result::Finished) << row.name << ": " << h.Problem();
         auto s = Window();
         EXPECT_EQ((std::array{s.left, s.top}), (std::array{row.x, row.y})) << row.name;
-        if (row.lastFollowed) EXPECT_EQ(LastFollowedWindow, *row.lastFollowed) << row.name;
+        if (row.lastFollowed) {
+            EXPECT_EQ(LastFollowedWindow, *row.lastFollowed) << row.name;
+        }
     }
     // The mascot in front hands the foreground to the window followed last.
     h.Do([&] {

@@ -71,7 +71,9 @@ TEST(RegionScanTest, Cases) {
             for (int x = x0; x < x1; ++x) p.SetPixel(x, y, kInk);
         auto r = RegionFromBitmap(p);
         ASSERT_EQ(r.has_value(), c.expected.has_value()) << c.name;
-        if (r) EXPECT_EQ(r->Rects(), *c.expected) << c.name;
+        if (r) {
+            EXPECT_EQ(r->Rects(), *c.expected) << c.name;
+        }
     }
 }
 

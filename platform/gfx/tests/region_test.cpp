@@ -361,7 +361,9 @@ TEST(RegionBytes, RectangleTable) {
     for (const Case& c : cases) {
         const auto r = Region::FromBytes(bytes(c.in), c.clip);
         ASSERT_EQ(r.has_value(), c.out.has_value()) << c.what;
-        if (r) EXPECT_EQ(r->Rects(), *c.out) << c.what;
+        if (r) {
+            EXPECT_EQ(r->Rects(), *c.out) << c.what;
+        }
     }
 }
 

@@ -62,7 +62,9 @@ void ExpectLikeFullScaling(int logicalW, int logicalH, int screenW, int screenH)
         ASSERT_TRUE(screen.Screen() == after) << "after a change at " << c.x << "," << c.y;
         for (int y = 0; y < screenH; ++y)
             for (int x = 0; x < screenW; ++x)
-                if (before.Row(y)[x] != after.Row(y)[x]) ASSERT_TRUE(Inside(sent, x, y)) << x << "," << y;
+                if (before.Row(y)[x] != after.Row(y)[x]) {
+                    ASSERT_TRUE(Inside(sent, x, y)) << x << "," << y;
+                }
     }
     EXPECT_TRUE(screen.Update(logical).empty()) << "nothing changed, nothing to send";
 }

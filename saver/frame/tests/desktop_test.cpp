@@ -257,7 +257,7 @@ TEST_F(SaverDesktop, TheSettingsBoxIsFixedAndCentredByItsOuterSize) {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> a(
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr),
             &std::free);
-        return a ? a->atom : XCB_ATOM_NONE;
+        return a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
     };
     EXPECT_FALSE(actions.empty());
     for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})

@@ -90,7 +90,9 @@ TEST_F(KendriloTest, WallpaperZeroStaysFiveSecondsThenTheSceneRunsAndTheInterval
         // starts when it has passed.
         EXPECT_EQ(intervals[n].ms, 5000 + n * kSilentSceneMs + (n > 0 ? 1000 : 0) + (n > 1 ? 3500 : 0) + kSilentSceneMs);
         EXPECT_EQ(trace[IndexOf(Kind::TimerInterval, {}, starts[n]) - 1].kind, Kind::Reseed);
-        if (n < 2) EXPECT_EQ(trace[starts[n + 1]].ms, intervals[n].ms + want[n]);
+        if (n < 2) {
+            EXPECT_EQ(trace[starts[n + 1]].ms, intervals[n].ms + want[n]);
+        }
         EXPECT_EQ(trace[starts[n]].file, "picScreenBuffer(" + std::to_string(n) + ")");
     }
     EXPECT_EQ(Count(Kind::Reseed, 0, trace.size()), 3u);
@@ -126,7 +128,9 @@ TEST_F(KendriloTest, TheScenesScript) {
     for (std::size_t i = slide; i < trace.size() && trace[i].kind != Kind::Background; ++i) {
         end = i;
         if (trace[i].kind == Kind::Present) presents.push_back(trace[i].ms);
-        if (trace[i].kind == Kind::Sprite) EXPECT_TRUE(trace[i].x == 140 && trace[i].y == 320 && trace[i].frame == 4);
+        if (trace[i].kind == Kind::Sprite) {
+            EXPECT_TRUE(trace[i].x == 140 && trace[i].y == 320 && trace[i].frame == 4);
+        }
     }
     ASSERT_EQ(presents.size(), 496u);
     for (std::size_t i = 1; i < presents.size(); ++i) EXPECT_EQ(presents[i] - presents[i - 1], 4) << i;
