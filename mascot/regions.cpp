@@ -4,10 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "mascot/mascot_table.h"
 #include "platform/forms/msgbox.h"
@@ -69,24 +72,17 @@ std::optional<Region> RegionFromBitmap(const platform::Picture& picture) {
 bool SaveRegionFile(const Region& region, const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes = region.ToBytes();
     if (bytes.empty() || bytes.size() >= kHeaderBytes + kRectBytes * (kMaxSavedRects + 1)) return false;
-    std::filesystem::path temp = path;
-    temp += ".new";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
+    // Like every file the suite writes: whole or not at all, through its one locked temporary
+    // file, into a regular file only; nothing is written through a link, neither at the file's
+    // name nor at the temporary one.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!platform::ReplaceFileAtomically(path, text, {.link = platform::LinkAtName::Refuse})) return false;
+    // A leftover of the earlier writer, which wrote "<file>.new" and renamed it: removed when it is
+    // a plain file, never followed.
+    std::filesystem::path old = path;
+    old += ".new";
+    struct stat st {};
+    if (::lstat(old.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(old.c_str());
     return true;
 }
 

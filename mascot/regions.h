@@ -31,8 +31,9 @@ std::filesystem::path RegionFilePath(const std::filesystem::path& folder, const 
 std::optional<platform::Region> RegionFromBitmap(const platform::Picture& picture);
 
 // Writes the region's file; false (and no file) when the region is too large or the file
-// cannot be written. The file is written beside its place and renamed into it, so it is
-// either whole or absent.
+// cannot be written (also where a link, a FIFO or anything but a regular file has the name).
+// The file goes through the store's atomic writer (platform/store/file_io.h), so it is either
+// whole or absent, and no link is written through.
 bool SaveRegionFile(const platform::Region& region, const std::filesystem::path& path);
 
 // The largest file a frame of width x height can have: a band a row, and in a band runs with a

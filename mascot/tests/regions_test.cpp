@@ -21,6 +21,7 @@
 #include "mascot/pictures.h"
 #include "platform/forms/harness.h"
 #include "platform/gfx/raster.h"
+#include "platform/store/file_io.h"
 #include "testing/program_folder.h"
 
 namespace fs = std::filesystem;
@@ -282,6 +283,89 @@ TEST_F(RegionFileTest, OddFilesInPlaceOfRegionFiles) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "crd1.dt1")));
     EXPECT_EQ(Bytes(folder / "crd1.dt2"), huge);
     EXPECT_EQ(Bytes(folder / "crd1.dt3"), nested);
+}
+
+// Region files are saved like every other file of the suite: whatever lies at the old writer's
+// "<file>.new" name, at the temporary name or at the file's own name, the save never blocks and
+// writes nothing through a link; a file that cannot be written leaves its region in use,
+// silently, and is missing at the next start.
+TEST_F(RegionFileTest, SaveNeverBlocksOnOddEntriesNorWritesThroughALink) {
+    const fs::path file = folder / "crd1.dt0", old = folder / "crd1.dt0.new", temp = folder / ".crd1.dt0.tmp";
+    const fs::path elsewhere = folder / "elsewhere", victim = elsewhere / "victim", absent = elsewhere / "absent";
+    Picture strip(420, 60, kBack);
+    for (int x = 0; x < 420; ++x) strip.SetPixel(x, 59, kInk);
+    const Region expected = Region::FromRect({0, 59, 60, 60});
+    const std::vector<std::uint8_t> saved = expected.ToBytes();
+
+    enum class Then { Written, NotWritten };
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+        Then then;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO at the old name", [&] { ASSERT_EQ(::mkfifo(old.c_str(), 0600), 0); }, Then::Written,
+         [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(old))); }},
+        {"a link at the old name", [&] { fs::create_symlink(victim, old); }, Then::Written,
+         [&] { EXPECT_TRUE(fs::is_symlink(fs::symlink_status(old))); }},
+        {"a leftover of the old writer", [&] { WriteBytes(old, {1, 2, 3}); }, Then::Written,
+         [&] { EXPECT_FALSE(fs::exists(fs::symlink_status(old))); }},
+        {"a FIFO at the temporary name", [&] { ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0); }, Then::Written, [] {}},
+        {"a link at the temporary name", [&] { fs::create_symlink(victim, temp); }, Then::Written, [] {}},
+        {"a link at the file's name", [&] { fs::create_symlink(absent, file); }, Then::NotWritten,
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+             EXPECT_FALSE(fs::exists(fs::symlink_status(absent)));
+         }},
+        {"a write that fails", [&] {
+             platform::SetStoreWriteHook([&](const fs::path& f) { return f.filename() != "crd1.dt0"; });
+         }, Then::NotWritten, [&] { EXPECT_FALSE(fs::exists(fs::symlink_status(file))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().find("crd1.dt") != std::string::npos) fs::remove(entry.path());
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        WriteBytes(victim, {'v', 'i', 'c', 't', 'i', 'm'});
+        c.put();
+
+        // A writer that blocked on a FIFO is let go after 2 s, and the test fails.
+        std::atomic<bool> done{false}, blocked{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done) return;
+            blocked = true;
+            for (const fs::path& p : {old, temp}) {
+                const int fd = ::open(p.c_str(), O_RDWR | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+        });
+        h.Do([&] {
+            LoadMascotRegions(0, strip, folder, kBack);
+            done = true;
+        });
+        const auto result = h.Run();
+        done = true;
+        watchdog.join();
+        platform::SetStoreWriteHook({});
+        ASSERT_EQ(result, platform::Harness::Result::Finished) << h.Problem();
+        EXPECT_FALSE(blocked) << "the save waited for a FIFO";
+        EXPECT_TRUE(h.MessageBoxes().empty());
+        // The region is used whether or not its file could be written.
+        ASSERT_EQ(Mascots[0].frameRegions.size(), 7u);
+        EXPECT_EQ(Mascots[0].frameRegions[0], expected);
+        if (c.then == Then::Written) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_EQ(Bytes(file), saved);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+        // Nothing outside was written.
+        EXPECT_EQ(Bytes(victim), (std::vector<std::uint8_t>{'v', 'i', 'c', 't', 'i', 'm'}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+        c.check();
+    }
 }
 
 TEST_F(RegionFileTest, LoadMascotRegionsUsesFilesAndWritesMissingOnes) {

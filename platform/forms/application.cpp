@@ -19,12 +19,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/forms/harness.h"
 #include "platform/forms/internal.h"
+#include "platform/store/file_io.h"
+#include "platform/store/settings.h"
 #include "platform/time/clock.h"
 
 namespace platform {
@@ -51,14 +56,45 @@ std::string ProgramId() {
     return exe.filename().string();
 }
 
-// A per-user lock per program, held by the process: released by the system when it dies.
+// A per-user lock per program, held by the process: released by the system when it dies. It
+// lies in a folder of the user's own, never in one shared with other users (where another user
+// could take the name first, or put a link there): the session's runtime folder, else the
+// suite's settings folder (made 0700 when absent). A user without a home gets no lock. A lock
+// file that cannot be used (a link, a FIFO, a folder in its place) is reported in one line and
+// the program starts as the only instance. False when another instance holds the lock.
 bool TakeInstanceLock(int& fd) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = (runtime && *runtime) ? runtime : "/tmp";
-    std::string path = dir + "/pomurika-" + std::to_string(::getuid()) + "-" + ProgramId() + ".lock";
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;  // cannot tell: assume no other instance
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    fd = -1;
+    std::filesystem::path folder;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        folder = runtime;
+    } else if (std::optional<std::filesystem::path> settings = UserSettingsFolder()) {
+        folder = *settings;
+        MakeFolders(folder, std::filesystem::perms::owner_all);
+    } else {
+        return true;
+    }
+    const std::filesystem::path path =
+        folder / ("pomurika-" + std::to_string(::getuid()) + "-" + ProgramId() + ".lock");
+    // Never through a link, never waiting on a FIFO, and only a regular file is locked.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    std::string problem;
+    struct stat st {};
+    if (fd < 0) {
+        problem = errno == ELOOP ? "a link is in its place" : std::strerror(errno);
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "it is no regular file";
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return true;
+    } else if (errno == EWOULDBLOCK) {
+        return false;  // another instance holds it
+    } else {
+        problem = std::strerror(errno);
+    }
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    std::fprintf(stderr, "%s: instance lock %s not used (%s); starting as the only instance\n",
+                 ProgramId().c_str(), path.c_str(), problem.c_str());
+    return true;
 }
 
 // A program started with its standard streams closed (xautolock closes them for the program it

@@ -452,12 +452,12 @@ bool PasswordSet() { return !GetSetting(kStoreApp, kStoreSection, kStoreKey).emp
 
 bool SetPassword(std::string_view password) {
     if (password.empty()) {
-        DeleteSetting(kStoreApp, kStoreSection, kStoreKey);
+        DeleteSetting(kStoreApp, kStoreSection, kStoreKey, FileAccess::Private);
         return true;
     }
     std::string h = HashPassword(password);
     if (h.empty()) return false;
-    SaveSetting(kStoreApp, kStoreSection, kStoreKey, h);
+    SaveSetting(kStoreApp, kStoreSection, kStoreKey, h, FileAccess::Private);
     return true;
 }
 

@@ -43,10 +43,11 @@ bool Writable(const fs::path& path, const struct stat& st) {
     return (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
-// The file a write goes to: a symbolic link is followed, so the link stays a link.
-fs::path WriteTarget(const fs::path& file) {
+// The file a write goes to: a symbolic link is followed where the rules let it, so the link
+// stays a link.
+fs::path WriteTarget(const fs::path& file, LinkAtName link = LinkAtName::Follow) {
     std::error_code ec;
-    if (fs::is_symlink(file, ec)) {
+    if (link == LinkAtName::Follow && fs::is_symlink(file, ec)) {
         fs::path target = fs::weakly_canonical(file, ec);
         if (!ec) return target;
     }
@@ -74,8 +75,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 // on it (waiting for another writer of the same file to finish). The lock is held on the
 // file the name stands for: a writer that waited on a file which meanwhile was renamed over
 // the target or removed lets it go and tries again. A leftover from a crash is taken over
-// and emptied. Never follows a symbolic link at the temporary name.
-int OpenLockedTemporary(const fs::path& name, mode_t mode) {
+// and emptied. Never follows a symbolic link at the temporary name. With `narrow`, the file
+// is made 0600 (a leftover too) before anything is written into it; it is created with no
+// wider mode in the first place.
+int OpenLockedTemporary(const fs::path& name, bool narrow) {
+    const mode_t mode = narrow ? 0600 : 0666;
     for (int attempt = 0; attempt < 64; ++attempt) {
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
         if (fd < 0) {
@@ -98,6 +102,7 @@ int OpenLockedTemporary(const fs::path& name, mode_t mode) {
             ::unlink(name.c_str());
             continue;
         }
+        if (narrow && (held.st_mode & 07777) != 0600 && ::fchmod(file.get(), 0600) != 0) return -1;
         if (::ftruncate(file.get(), 0) != 0) return -1;
         int out = file.get();
         file.Release();
@@ -131,6 +136,7 @@ struct Pending {
     bool loaded = false;
     bool changed = false;
     bool failed = false;
+    FileAccess access = FileAccess::Kept;  // private once any write of the batch was
     FileContents contents;
 };
 std::map<std::string, Pending> pending;
@@ -191,8 +197,8 @@ FileContents ReadWholeFile(const fs::path& file, std::size_t limit) {
     return result;
 }
 
-bool CanRewrite(const fs::path& file) {
-    fs::path target = WriteTarget(file);
+bool CanRewrite(const fs::path& file, LinkAtName link) {
+    fs::path target = WriteTarget(file, link);
     if (target.filename().empty()) return false;
     fs::path folder = FolderOf(target);
     struct stat st {};
@@ -202,18 +208,19 @@ bool CanRewrite(const fs::path& file) {
     return S_ISREG(st.st_mode) && Writable(target, st);
 }
 
-bool MakeFolders(const fs::path& folder) {
+bool MakeFolders(const fs::path& folder, fs::perms mode) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     if (errno != ENOENT) return false;
     fs::path parent = folder.parent_path();
-    if (parent.empty() || parent == folder || !MakeFolders(parent)) return false;
+    if (parent.empty() || parent == folder || !MakeFolders(parent, mode)) return false;
     if (::stat(parent.c_str(), &st) != 0 || !Writable(parent, st)) return false;
-    return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+    if (::mkdir(folder.c_str(), static_cast<mode_t>(mode & fs::perms::mask)) == 0) return true;
+    return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-fs::path TemporaryFileFor(const fs::path& file) {
-    fs::path target = WriteTarget(file);
+fs::path TemporaryFileFor(const fs::path& file, LinkAtName link) {
+    fs::path target = WriteTarget(file, link);
     return FolderOf(target) / ("." + target.filename().string() + ".tmp");
 }
 
@@ -222,19 +229,22 @@ void SetStoreWriteHook(StoreWriteHook hook) {
     writeHook = std::move(hook);
 }
 
-bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
-    fs::path target = WriteTarget(file);
-    if (!CanRewrite(target)) return false;
+bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes, WriteRules rules) {
+    fs::path target = WriteTarget(file, rules.link);
+    if (!CanRewrite(target, LinkAtName::Refuse)) return false;
     struct stat old {};
-    bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    // While it is written the temporary file holds the file's new text: it is never readable by
+    // more users than the file it replaces, and a private file's never by anyone else.
+    const bool isPrivate = rules.access == FileAccess::Private;
 
     StoreWriteHook hook;
     {
         std::lock_guard lock(storeMutex);
         hook = writeHook;
     }
-    const fs::path tempName = TemporaryFileFor(target);
-    Fd fd(OpenLockedTemporary(tempName, 0666));
+    const fs::path tempName = TemporaryFileFor(target, LinkAtName::Refuse);
+    Fd fd(OpenLockedTemporary(tempName, isPrivate || exists));
     if (fd.get() < 0) return false;
     RemoveOldTemporaries(target);
     bool ok;
@@ -244,7 +254,7 @@ bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
     } else {
         ok = WriteAll(fd.get(), bytes);
     }
-    if (ok && exists) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    if (ok && exists && !isPrivate) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(fd.get()) == 0;
     // The rename happens under the lock, which the close then lets go.
     ok = ok && ::rename(tempName.c_str(), target.c_str()) == 0;
@@ -269,7 +279,7 @@ FileContents ReadSettingsFile(const fs::path& file) {
     return it->second.contents;
 }
 
-bool WriteSettingsFile(const fs::path& file, std::string_view bytes) {
+bool WriteSettingsFile(const fs::path& file, std::string_view bytes, FileAccess access) {
     {
         std::lock_guard lock(storeMutex);
         auto it = pending.find(BatchKey(file));
@@ -278,10 +288,11 @@ bool WriteSettingsFile(const fs::path& file, std::string_view bytes) {
             it->second.contents.bytes = std::string(bytes);
             it->second.loaded = true;
             it->second.changed = true;
+            if (access == FileAccess::Private) it->second.access = FileAccess::Private;
             return true;
         }
     }
-    return ReplaceFileAtomically(file, bytes);
+    return ReplaceFileAtomically(file, bytes, {.access = access});
 }
 
 void NoteFailedWrite(const fs::path& file) {
@@ -328,7 +339,7 @@ bool StoreBatch::Commit() {
     }
     if (state.failed) return result_ = false;
     if (!state.changed) return result_ = true;
-    return result_ = ReplaceFileAtomically(key_, state.contents.bytes);
+    return result_ = ReplaceFileAtomically(key_, state.contents.bytes, {.access = state.access});
 }
 
 }  // namespace platform

@@ -20,9 +20,17 @@ namespace {
 std::mutex folderMutex;
 fs::path folderOverride;
 
-fs::path DefaultFolder() {
+// The folder as the environment names it, where it names one by an absolute path.
+std::optional<fs::path> FolderInHome() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return fs::path(xdg) / "pomurika";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return fs::path(home) / ".config" / "pomurika";
+    return std::nullopt;
+}
+
+fs::path DefaultFolder() {
+    if (std::optional<fs::path> folder = FolderInHome()) return *folder;
     const char* home = std::getenv("HOME");
     if (!home || !home[0]) {
         if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
@@ -148,21 +156,21 @@ std::optional<std::string> ReadValue(const fs::path& file, std::string_view sect
 
 // value nullopt removes the key.
 bool Write(const fs::path& file, std::string_view section, std::string_view key,
-           std::optional<std::string_view> value) {
+           std::optional<std::string_view> value, FileAccess access) {
     if (!ValidSection(section) || !ValidKey(key)) return false;
-    if (value && !MakeFolders(file.parent_path())) return false;
+    if (value && !MakeFolders(file.parent_path(), fs::perms::owner_all)) return false;
     FileContents contents = ReadSettingsFile(file);
     if (contents.status == ReadStatus::Unreadable) return false;
     if (contents.status == ReadStatus::Absent && !value) return true;
     IniFile ini = IniFile::Parse(contents.bytes, TextEncoding::Utf8);
     bool changed = value ? ini.Set(section, key, Quote(*value)) : ini.Remove(section, key);
     if (!changed) return true;
-    return WriteSettingsFile(file, ini.Serialise());
+    return WriteSettingsFile(file, ini.Serialise(), access);
 }
 
 bool WriteValue(const fs::path& file, std::string_view section, std::string_view key,
-                std::optional<std::string_view> value) {
-    if (Write(file, section, key, value)) return true;
+                std::optional<std::string_view> value, FileAccess access = FileAccess::Kept) {
+    if (Write(file, section, key, value, access)) return true;
     NoteFailedWrite(file);
     return false;
 }
@@ -185,6 +193,14 @@ fs::path SettingsFolder() {
     return DefaultFolder();
 }
 
+std::optional<fs::path> UserSettingsFolder() {
+    {
+        std::lock_guard lock(folderMutex);
+        if (!folderOverride.empty()) return folderOverride;
+    }
+    return FolderInHome();
+}
+
 fs::path SettingsFile(std::string_view application) {
     return SettingsFolder() / "settings" / FileNameFor(application);
 }
@@ -196,13 +212,13 @@ std::string GetSetting(std::string_view application, std::string_view section,
 }
 
 bool SaveSetting(std::string_view application, std::string_view section, std::string_view key,
-                 std::string_view value) {
-    return WriteValue(SettingsFile(application), section, key, value);
+                 std::string_view value, FileAccess access) {
+    return WriteValue(SettingsFile(application), section, key, value, access);
 }
 
 bool DeleteSetting(std::string_view application, std::string_view section,
-                   std::string_view key) {
-    return WriteValue(SettingsFile(application), section, key, std::nullopt);
+                   std::string_view key, FileAccess access) {
+    return WriteValue(SettingsFile(application), section, key, std::nullopt, access);
 }
 
 std::optional<std::string> RegQueryString(std::string_view keyPath, std::string_view valueName) {

@@ -12,6 +12,11 @@
 // every other value is written as it is. Writes are atomic like those of the profile files,
 // and a StoreBatch (store_batch.h) makes several of them one atomic rewrite.
 //
+// The folders the store creates are the user's alone (0700); a folder that exists keeps its
+// mode. A file keeps its mode at every rewrite, except an application's file that holds a
+// secret: its writes are made with FileAccess::Private (file_io.h), which keeps the file and
+// its temporary file at 0600.
+//
 // Names are compared case-insensitively (ASCII letters). A section, key, key path or value
 // name that cannot be a plain INI name (control characters, ']' in a section or key path,
 // '=' in a key or value name, a key starting with ';' or '[', an empty name) is never
@@ -22,12 +27,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/file_io.h"
+
 namespace platform {
 
 // Points the store at another folder (tests, headless runs); an empty path returns to the
 // default. The folder is created on the first write.
 void SetSettingsFolder(std::filesystem::path folder);
 std::filesystem::path SettingsFolder();
+// The settings folder where the user has one of their own: the folder set by
+// SetSettingsFolder, else $XDG_CONFIG_HOME/pomurika, else $HOME/.config/pomurika (absolute
+// paths only). Nothing where neither names a folder: the user has no home (SettingsFolder
+// then falls back on the account's home folder, or on a shared folder).
+std::optional<std::filesystem::path> UserSettingsFolder();
 // The file that holds an application's values.
 std::filesystem::path SettingsFile(std::string_view application);
 
@@ -36,12 +48,13 @@ std::string GetSetting(std::string_view application, std::string_view section,
                        std::string_view key, std::string_view defaultValue = "");
 // Stores the value; false when it could not be written (no permission, full disk). Inside a
 // StoreBatch on the application's file (store_batch.h) the value waits for the batch's
-// Commit, which reports the failure.
+// Commit, which reports the failure. FileAccess::Private for an application whose file
+// holds a secret.
 bool SaveSetting(std::string_view application, std::string_view section, std::string_view key,
-                 std::string_view value);
+                 std::string_view value, FileAccess access = FileAccess::Kept);
 // Removes the key; nothing happens when it is absent (true).
 bool DeleteSetting(std::string_view application, std::string_view section,
-                   std::string_view key);
+                   std::string_view key, FileAccess access = FileAccess::Kept);
 
 // A string value under a key of the current user's registry-style tree, e.g.
 // RegQueryString("Control Panel\\desktop", "TileWallPaper"); nothing when absent or unreadable.
