@@ -304,8 +304,10 @@ TEST_F(ChangerDesktopTest, OkInAFolderThatCannotBeWrittenGoesToTheTray) {
     main = Settled(*main);
     EXPECT_GT(Differing(Screenshot(), 0, 0, 150, 100, kPurple), 10000) << "the root shows the wallpaper already";
 
-    // OK, at the window's bottom right.
-    Shell("xdotool windowactivate --sync " + main->id + " sleep 0.2 key --clearmodifiers alt+o");
+    // OK, at the window's bottom right (its client area starts below the menu bar).
+    const int menuBar = main->g.height - 445;
+    Shell("xdotool mousemove --window " + main->id + " " + std::to_string(511 + 58) + " " +
+          std::to_string(menuBar + 398 + 15) + " sleep 0.2 click 1");
     const auto ok = std::chrono::steady_clock::now();
     // The message: a box titled with the program's title over the window, which is still shown.
     auto messageBox = [&] {
