@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "platform/forms/application.h"
 #include "platform/sound/wav.h"
@@ -27,6 +28,7 @@ ProgramFolder::ProgramFolder(std::string iniFileName, std::string voiceFolder)
 
 ProgramFolder::~ProgramFolder() {
     platform::App::SetPath({});
+    SetWritable(true);
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
@@ -37,6 +39,19 @@ std::string ProgramFolder::Read(std::string_view section, std::string_view key) 
 
 void ProgramFolder::Write(std::string_view section, std::string_view key, std::string_view value) const {
     platform::WritePrivateProfileString(section, key, value, Ini());
+}
+
+std::string ProgramFolder::IniText() const {
+    std::ifstream in(Ini(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ProgramFolder::SetWritable(bool writable) const {
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto options = writable ? fs::perm_options::add : fs::perm_options::remove;
+    std::error_code ec;
+    fs::permissions(folder, writable ? fs::perms::owner_write : write, options, ec);
+    if (fs::exists(Ini(), ec)) fs::permissions(Ini(), writable ? fs::perms::owner_write : write, options, ec);
 }
 
 void ProgramFolder::Voice(int number, std::int64_t ms) const {

@@ -23,6 +23,12 @@ public:
     void Write(std::string_view section, std::string_view key, std::string_view value) const;
     // A voice file "NNNN.wav" of the given length (a tone) in the voice folder.
     void Voice(int number, std::int64_t ms) const;
+    // The settings file's bytes, empty when there is none.
+    std::string IniText() const;
+    // Takes the write permission from the folder and its settings file, as in an install the
+    // user cannot write to (the store refuses a file or folder without any write bit, also
+    // for root), or gives it back. The folder is made writable again before it is removed.
+    void SetWritable(bool writable) const;
 
     std::filesystem::path folder;
 

@@ -268,13 +268,17 @@ void frmSetting::cmdOK_Click() {
     // half-way (what was written before the check stays written).
     platform::StoreBatch batch(Settings().File());
     const bool applied = ApplySettings();
-    if (!batch.Commit()) {
-        // The file keeps its old values; the dialog stays open with everything as entered.
+    const bool saved = batch.Commit();
+    // A check that stops OK answers with its own message only and keeps the dialog open; the
+    // next OK writes every key again and tells then whether it could.
+    if (!applied) return;
+    if (!saved) {
+        // The file keeps its old values, but the clock already runs with the new ones and
+        // keeps them for this run: say once that they were not saved, then close as usual.
         MsgBox(std::string(platform::kPathFileAccessError) + std::to_string(platform::kPathFileAccessErrorNumber),
                platform::kOkOnly, variant_.title);
-        return;
     }
-    if (applied) Unload();
+    Unload();
 }
 
 bool frmSetting::ApplySettings() {

@@ -759,9 +759,10 @@ TEST_F(ChangerTest, ListCommandsAndOK) {
 
 // OK stores the 33 keys of the list in one rewrite of "ch.ini": with the k-th file write
 // failing (a kill or a full disk at that moment) the file holds the old list or the new one.
-// A failed write says so, and the window stays with the list as arranged.
+// A failed write says so once, while the window is still shown; then OK goes on as always:
+// a new period of the timed change, and the window to the tray with the list as arranged.
 TEST_F(ChangerTest, OkStoresTheWholeListOrNothing) {
-    Later({{0, 4}, {1, 9}, {2, 2}});
+    Later({{0, 4}, {1, 9}, {2, 2}}, {{"Change", "2"}, {"Timer", "5"}});
     Start();
     Open();
     frmMain& m = Main_();
@@ -784,8 +785,10 @@ TEST_F(ChangerTest, OkStoresTheWholeListOrNothing) {
             for (int i = 0; i < kWallPapers; ++i) SetList[std::size_t(i)] = std::int16_t((i + 1) % kWallPapers);
             m.ShowAllSlots();
         });
-        h.Click(m.cmdOK);
-        if (k == 1) h.AnswerMsgBox(platform::MsgBoxResult::OK);
+        std::int64_t pressed = 0;
+        bool shownDuringMessage = false;
+        h.Do([&] { pressed = h.Clock().MonotonicMs(); }).Click(m.cmdOK);
+        if (k == 1) h.Do([&] { shownDuringMessage = m.Visible(); }).AnswerMsgBox(platform::MsgBoxResult::OK);
         ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
         platform::SetStoreWriteHook({});
         const auto now = stored();
@@ -796,13 +799,51 @@ TEST_F(ChangerTest, OkStoresTheWholeListOrNothing) {
         if (k == 1) {
             EXPECT_EQ(h.MessageBoxes().back().prompt, "パス/ファイル アクセス エラーです。75");
             EXPECT_EQ(h.MessageBoxes().back().title, "ムリベクス");
-            EXPECT_TRUE(m.Visible());  // not sent to the tray: OK can be pressed again
-            EXPECT_EQ(SetList[0], 1);
-        } else {
-            EXPECT_FALSE(m.Visible());
-            Open();
+            EXPECT_TRUE(shownDuringMessage);
         }
+        EXPECT_FALSE(m.Visible());
+        EXPECT_EQ(fake::TrayIcons().size(), 1u);
+        EXPECT_TRUE(m.tmrChenge.Enabled());
+        EXPECT_EQ(Deadline, pressed + 5 * 60'000);
+        EXPECT_EQ(NextPos, 0);
+        EXPECT_EQ(SetList[0], 1);
+        Open();
     }
+}
+
+// In a folder that cannot be written (an install the user cannot write to) OK says once that
+// the list was not stored, while the window is still shown, and then goes to the tray; the
+// timed change walks the list as arranged.
+TEST_F(ChangerTest, OkInAFolderThatCannotBeWrittenGoesToTheTray) {
+    Later({{0, 3}, {2, 7}}, {{"Change", "2"}, {"Timer", "1"}, {"PaperSize", "0"}});
+    Start();
+    Open();
+    frmMain& m = Main_();
+    std::ifstream in(Ini(), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, write, fs::perm_options::remove);
+    fs::permissions(Ini(), write, fs::perm_options::remove);
+    struct Writable {
+        fs::path folder;
+        ~Writable() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+    } writableAgain{folder};
+
+    bool shownDuringMessage = false;
+    h.DragDrop(m.imgWallPapers, 5, m.imgSetWallPaper, 1).Click(m.cmdOK);
+    h.Do([&] { shownDuringMessage = m.Visible(); }).AnswerMsgBox(platform::MsgBoxResult::OK);
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"パス/ファイル アクセス エラーです。75"});
+    EXPECT_TRUE(shownDuringMessage);
+    EXPECT_FALSE(m.Visible());
+    EXPECT_EQ(WindowShown, 0);
+    EXPECT_EQ(fake::TrayIcons().size(), 1u);
+    EXPECT_TRUE(m.tmrChenge.Enabled());
+    h.Advance(60'000).Advance(60'000).Advance(60'000);
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(Applied(), (std::vector<std::string>{Path(3, 0), Path(5, 0), Path(7, 0)}));
+    std::ifstream again(Ini(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), file);
 }
 
 // ---- The timed change.

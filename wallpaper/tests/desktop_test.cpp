@@ -277,4 +277,74 @@ TEST_F(ChangerDesktopTest, WithoutATrayTheCloseBoxEndsTheProgram) {
     EXPECT_NE(ini.find("2=7"), std::string::npos) << ini;
 }
 
+// In a folder that cannot be written (the program's folder and "ch.ini" without any write
+// permission, which the store refuses also for root) OK shows the save message over the window;
+// answered, the window goes to the tray, and the timed change (時間で変更, one minute) sets the
+// list's wallpaper a minute after OK. "ch.ini" stays as it was.
+TEST_F(ChangerDesktopTest, OkInAFolderThatCannotBeWrittenGoesToTheTray) {
+    if (!DesktopHasTray()) GTEST_SKIP() << "needs a notification area";
+    // A first run (the window shows) in mode 2 with one minute; wallpaper 5 in a colour no
+    // other test leaves on the root.
+    Ini("[Setting]\r\nFR=0\r\nChange=2\r\nTimer=1\r\nPaperSize=2\r\n[Index]\r\n0=4\r\n");
+    const QRgb kPurple = qRgb(190, 60, 200);
+    Paint(kPurple);
+    std::ifstream in(folder / "ch.ini", std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::permissions(folder / "ch.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    struct WritableAgain {
+        fs::path folder;
+        ~WritableAgain() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+    } writableAgain{folder};
+
+    testing_support::ProgramProcess changer(exe);
+    auto main = WaitForWindow(IsMainWindow, 10s);
+    ASSERT_TRUE(main) << "the window did not show";
+    main = Settled(*main);
+    EXPECT_GT(Differing(Screenshot(), 0, 0, 150, 100, kPurple), 10000) << "the root shows the wallpaper already";
+
+    // OK, at the window's bottom right (its client area starts below the menu bar).
+    const int menuBar = main->g.height - 445;
+    Shell("xdotool mousemove --window " + main->id + " " + std::to_string(511 + 58) + " " +
+          std::to_string(menuBar + 398 + 15) + " sleep 0.2 click 1");
+    const auto ok = std::chrono::steady_clock::now();
+    // The message: a box titled with the program's title over the window, which is still shown.
+    auto messageBox = [&] {
+        std::istringstream ids(Shell("xdotool search --onlyvisible --name '^ムリベクス$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && !IsMainWindow(testing_support::GetWindowGeometry(id))) return id;
+        return std::string();
+    };
+    std::string box;
+    while ((box = messageBox()).empty() && std::chrono::steady_clock::now() - ok < 10s)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(box.empty()) << "no message box";
+    std::this_thread::sleep_for(300ms);
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_not_saved.png"));
+    EXPECT_TRUE(WaitForWindow(IsMainWindow, 100ms)) << "the window went before the message";
+    Shell("xdotool windowactivate --sync " + box + " sleep 0.2 key --clearmodifiers Return");
+    const auto answered = std::chrono::steady_clock::now();
+
+    // Answered: the window goes to the tray, and no second message comes.
+    EXPECT_TRUE(WaitGone(IsMainWindow)) << "the window stayed";
+    EXPECT_TRUE(WaitForWindow(IsTrayIcon, 10s)) << "no tray icon";
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(messageBox().empty()) << "a second message, or the first stayed";
+
+    // The timed change: wallpaper 5 on the root a minute after OK went on past the message.
+    QImage shot;
+    do {
+        std::this_thread::sleep_for(250ms);
+        shot = Screenshot();
+    } while (Differing(shot, 0, 0, 150, 100, kPurple) > 100 && std::chrono::steady_clock::now() - answered < 80s);
+    const auto after = std::chrono::steady_clock::now() - answered;
+    EXPECT_LT(Differing(shot, 0, 0, 150, 100, kPurple), 100) << "the timed change set no wallpaper";
+    EXPECT_GE(after, 55s);
+    EXPECT_LE(after, 70s);
+    EXPECT_FALSE(changer.WaitExit(100ms));
+    std::ifstream again(folder / "ch.ini", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), stored);
+}
+
 }  // namespace

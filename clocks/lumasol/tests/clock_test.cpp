@@ -290,6 +290,37 @@ TEST_F(BathClockTest, SettingDialogPeriodsAndOneHeroine) {
     EXPECT_EQ(CurrentHeroine, 4);
 }
 
+// In a folder that cannot be written the bath clock's own refusal is still its only message and
+// keeps the dialog open; an OK that reaches its writes says once that they were not saved,
+// closes the dialog, and the clock runs on with what was entered.
+TEST_F(BathClockTest, SettingOkInAFolderThatCannotBeWritten) {
+    Write("Setting", "Event", "9");
+    Start();
+    clocks::frmSetting& d = program->setting;
+    const std::string file = IniText();
+    SetWritable(false);
+    h.Click(program->clock.imgAlarmTimer, 0);
+    for (int i = 0; i < 5; ++i) h.Click(d.chkChar, i);
+    h.Click(d.cmdOK).AnswerMsgBox(MsgBoxResult::OK);
+    bool openAfterRefusal = false, openDuringMessage = false;
+    h.Do([&] { openAfterRefusal = d.IsLoaded(); });
+    h.Click(d.chkChar, 2).ChooseItem(d.cmbCharTime, 1).Click(d.chkTopMost).Click(d.cmdOK);
+    h.Do([&] { openDuringMessage = d.IsLoaded(); }).AnswerMsgBox(MsgBoxResult::OK);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    ASSERT_EQ(h.MessageBoxes().size(), 2u);
+    EXPECT_EQ(h.MessageBoxes()[0].prompt, "登場キャラクターを設定してください。");
+    EXPECT_EQ(h.MessageBoxes()[1].prompt, "パス/ファイル アクセス エラーです。75");
+    EXPECT_EQ(h.MessageBoxes()[1].title, "ルマソル");
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_TRUE(openDuringMessage);
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(clocks::RepeatIndex, 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(HeroineEnabled[i], i == 2);
+    EXPECT_EQ(CurrentHeroine, 2);
+    EXPECT_TRUE(Harness::State(program->clock).topMost);
+    EXPECT_EQ(IniText(), file);
+}
+
 TEST_F(BathClockTest, CountdownEndLeavesTheIdleIndicator) {
     Write("Setting", "Event", "9");
     Start();

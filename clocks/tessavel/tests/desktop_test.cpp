@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -221,6 +223,133 @@ TEST_F(ClockDesktopTest, SettingDialogStartsACountdown) {
     EXPECT_LE(after, 65s);
     clock.Signal(SIGTERM);
     EXPECT_EQ(clock.WaitExit(5s), 0);
+}
+
+// The visible windows titled exactly `title`, newest last.
+std::vector<std::string> WindowsNamed(const std::string& title) {
+    std::vector<std::string> out;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+    for (std::string id; std::getline(ids, id);)
+        if (!id.empty()) out.push_back(id);
+    return out;
+}
+
+// The first window that `find` gives within the limit; empty when none came.
+template <class Find>
+std::string WaitFor(Find find, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (std::string id = find(); !id.empty() || std::chrono::steady_clock::now() >= end) return id;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// A window's client area on the screen, as the X server has it (xdotool's figure is off by the
+// window manager's frame).
+testing_support::WindowGeometry ClientArea(const std::string& id) {
+    testing_support::WindowGeometry g;
+    std::istringstream info(Shell("xwininfo -id " + id));
+    for (std::string line; std::getline(info, line);) {
+        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
+        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
+        std::sscanf(line.c_str(), " Width: %d", &g.width);
+        std::sscanf(line.c_str(), " Height: %d", &g.height);
+    }
+    return g;
+}
+
+// Pixels that differ between two screenshots inside a rectangle.
+int Changed(const QImage& a, const QImage& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// In a folder that cannot be written (the folder and its settings file without any write
+// permission, which the store refuses also for root) the settings' OK shows the save message
+// over the dialog; answered, the dialog closes and the clock runs with what was entered: on
+// top, the countdown's indicator, and the character window when the countdown of one minute
+// ends. The file stays as it was.
+TEST_F(ClockDesktopTest, SettingOkInAFolderThatCannotBeWritten) {
+    std::ofstream(folder / "Tessaro.ini", std::ios::trunc)
+        << "[Setting]\r\nLeft=100\r\nTop=80\r\nEvent=9\r\nChar0=True\r\nChar1=True\r\nChar2=True\r\n"
+           "Char3=True\r\nChar4=True\r\n";
+    const std::string stored = Ini();
+    ::chmod((folder / "Tessaro.ini").c_str(), 0444);
+    ::chmod(folder.c_str(), 0555);
+    struct WritableAgain {
+        fs::path folder;
+        ~WritableAgain() { ::chmod(folder.c_str(), 0755); }
+    } writableAgain{folder};
+
+    ClockProcess clock(exe);
+    const std::string id = FindWindow();
+    ASSERT_FALSE(id.empty()) << "the clock window did not appear";
+    std::this_thread::sleep_for(500ms);
+    const QImage before = Screenshot();
+    Shell("xdotool mousemove 250 97 mousedown 1 sleep 0.2 mouseup 1");  // the settings button
+    const std::string dialog = WaitFor([] {
+        const auto ids = WindowsNamed("設定");
+        return ids.empty() ? std::string() : ids.front();
+    }, 5s);
+    ASSERT_FALSE(dialog.empty()) << "the settings dialog did not appear";
+    std::this_thread::sleep_for(300ms);
+    const testing_support::WindowGeometry g = ClientArea(dialog);
+    ASSERT_EQ(g.width, 343);
+
+    // A countdown of one minute, always on top; OK.
+    char keys[256];
+    std::snprintf(keys, sizeof keys, "xdotool mousemove %d %d click 1 sleep 0.2 key ctrl+a sleep 0.1 type 1",
+                  g.x + 229 + 13 + 16, g.y + 4 + 19 + 10);
+    Shell(keys);
+    std::snprintf(keys, sizeof keys, "xdotool mousemove %d %d click 1", g.x + 9 + 7, g.y + 245 + 10);
+    Shell(keys);
+    std::this_thread::sleep_for(300ms);
+    std::snprintf(keys, sizeof keys, "xdotool mousemove %d %d click 1", g.x + 249 + 44, g.y + 65 + 11);
+    Shell(keys);
+    const auto ok = std::chrono::steady_clock::now();
+
+    // The message: a box titled with the program's title, over the dialog, which is still there.
+    auto messageBox = [&] {
+        for (const std::string& w : WindowsNamed("テッサベル"))
+            if (w != id) return w;
+        return std::string();
+    };
+    const std::string box = WaitFor(messageBox, 10s);
+    ASSERT_FALSE(box.empty()) << "no message box";
+    std::this_thread::sleep_for(300ms);
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/tessavel_not_saved.png"));
+    EXPECT_FALSE(WindowsNamed("設定").empty()) << "the dialog closed before the message";
+    EXPECT_NE(Shell("xprop -id " + box + " WM_TRANSIENT_FOR"), "") << "the box belongs to no window";
+    Shell("xdotool windowactivate --sync " + box + " sleep 0.2 key --clearmodifiers Return");
+
+    // Answered: the box and the dialog go, and no second message comes.
+    const auto answered = std::chrono::steady_clock::now();
+    while ((!WindowsNamed("設定").empty() || !messageBox().empty()) &&
+           std::chrono::steady_clock::now() - answered < 10s)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(WindowsNamed("設定").empty()) << "the dialog stayed open";
+    EXPECT_TRUE(messageBox().empty()) << "the message stayed";
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(messageBox().empty()) << "a second message";
+
+    // The clock runs with the new values.
+    EXPECT_NE(Shell("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos)
+        << "the clock is not on top";
+    EXPECT_GT(Changed(before, Screenshot(), 100 + 19, 80 + 12, 28, 15), 20) << "no countdown indicator";
+    std::string character;
+    while (character.empty() && std::chrono::steady_clock::now() - ok < 75s) {
+        character = Shell("xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1");
+        if (character.empty()) std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_FALSE(character.empty()) << "the countdown brought no character window";
+    const auto after = std::chrono::steady_clock::now() - ok;
+    EXPECT_GE(after, 45s);
+    EXPECT_LE(after, 65s);
+    clock.Signal(SIGTERM);
+    EXPECT_EQ(clock.WaitExit(5s), 0);
+    EXPECT_EQ(Ini(), stored);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -315,7 +316,8 @@ TEST_F(SettingTest, OkArmsTheAlarm) {
 
 // OK writes its keys in one rewrite of "Tessaro.ini": with the k-th file write failing (a kill
 // or a full disk at that moment) the file holds the old settings or the new ones. A failed
-// write says so, and the dialog stays open with everything as entered.
+// write says so once, while the dialog is still open; then the dialog closes, and the clock
+// runs with what was entered either way.
 TEST_F(SettingTest, OkStoresAllOrNothing) {
     Program p;
     Start();
@@ -343,14 +345,8 @@ TEST_F(SettingTest, OkStoresAllOrNothing) {
         Replace(d.TxtMinute, "30");
         h.ChooseItem(d.cmbCharTime, 1);
         h.Click(d.cmdOK);
-        if (k == 1) {
-            Answer(1);
-            h.Do([&] {
-                EXPECT_TRUE(d.IsLoaded());
-                EXPECT_EQ(d.TxtMinute.Text(), "30");
-            });
-            h.Click(d.cmdCancel);
-        }
+        bool openDuringMessage = false;
+        if (k == 1) h.Do([&] { openDuringMessage = d.IsLoaded(); }).AnswerMsgBox(MsgBoxResult::OK);
         RunFinished();
         SetStoreWriteHook({});
         EXPECT_TRUE(stored() == before || stored() == after);
@@ -359,8 +355,70 @@ TEST_F(SettingTest, OkStoresAllOrNothing) {
         if (k == 1) {
             EXPECT_EQ(h.MessageBoxes().back().prompt, "パス/ファイル アクセス エラーです。75");
             EXPECT_EQ(h.MessageBoxes().back().title, "テッサベル");
+            EXPECT_TRUE(openDuringMessage);
         }
+        EXPECT_FALSE(d.IsLoaded());
+        EXPECT_TRUE(p.clock.tmrAlerm.Enabled());
+        EXPECT_EQ(AlarmHour, "07");
+        EXPECT_EQ(AlarmMinute, "30");
+        EXPECT_EQ(RepeatIndex, 1);
+        EXPECT_FALSE(HeroineEnabled[0]);
+        EXPECT_TRUE(Harness::State(p.clock).topMost);
     }
+}
+
+// In a folder that cannot be written (an install the user cannot write to) OK still applies
+// what was entered: the save message once, while the dialog is still open, then the dialog
+// closes and the clock runs on with the new values; the file stays as it was.
+TEST_F(SettingTest, OkInAFolderThatCannotBeWrittenRunsOnWithTheNewValues) {
+    constexpr const char* kNotSaved = "パス/ファイル アクセス エラーです。75";
+    Program p;
+    Start();
+    frmSetting& d = p.setting;
+    const std::string file = IniText();
+    SetWritable(false);
+
+    // A countdown of 3 minutes, heroine 0 off the stage, every 12 minutes, always on top.
+    std::size_t before = h.MessageBoxes().size();
+    Open(p);
+    h.Click(d.chkChar, 0).ChooseItem(d.cmbCharTime, 1).Click(d.chkTopMost);
+    Replace(d.txtTimer, "3");
+    std::int64_t now = 0;
+    bool openDuringMessage = false;
+    h.Do([&] { now = h.Clock().MonotonicMs(); }).Click(d.cmdOK);
+    h.Do([&] { openDuringMessage = d.IsLoaded(); }).AnswerMsgBox(MsgBoxResult::OK);
+    RunFinished();
+    EXPECT_EQ(Prompts(before), std::vector<std::string>{kNotSaved});
+    EXPECT_EQ(h.MessageBoxes().back().title, "テッサベル");
+    EXPECT_TRUE(openDuringMessage);
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(TimerDeadline, now + 180000);
+    EXPECT_TRUE(p.clock.tmrTimer.Enabled());
+    EXPECT_EQ(p.clock.imgAlarmTimer[0].GetPicture(), p.clock.imgAlarmTimer[1].GetPicture());
+    EXPECT_EQ(RepeatIndex, 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(HeroineEnabled[i], i != 0) << i;
+    EXPECT_TRUE(Harness::State(p.clock).topMost);
+
+    // An alarm at 7:30 PM every day: armed beside the running countdown. (The dialog opens
+    // with what the file holds.)
+    before = h.MessageBoxes().size();
+    Open(p);
+    h.Click(d.chkAlerm).Click(d.OptPM).Click(d.optEve, 1);
+    h.SelectAll(d.txtHour).Type(d.txtHour, "7");
+    Replace(d.TxtMinute, "30");
+    h.Click(d.cmdOK).AnswerMsgBox(MsgBoxResult::OK);
+    RunFinished();
+    EXPECT_EQ(Prompts(before), std::vector<std::string>{kNotSaved});
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_TRUE(p.clock.tmrAlerm.Enabled());
+    EXPECT_EQ(AlarmArmed, "1");
+    EXPECT_EQ(AlarmHour, "07");
+    EXPECT_EQ(AlarmMinute, "30");
+    EXPECT_EQ(AlarmAmPm, "False");
+    EXPECT_TRUE(AlarmEveryDay);
+    EXPECT_EQ(CharacterWindowMode, 0);
+    EXPECT_EQ(TimerDeadline, now + 180000);
+    EXPECT_EQ(IniText(), file);
 }
 
 TEST_F(SettingTest, OkStartsOrEndsTheCountdown) {
@@ -439,11 +497,18 @@ TEST_F(SettingTest, RefusedOk) {
         {"minute 75", replace(&frmSetting::TxtMinute, "75"), 1, {kMinuteRange, kMinuteRange}, "<absent>"},
         {"countdown 1000", replace(&frmSetting::txtTimer, "1000"), 1, {kTimerRange, kTimerRange}, "<absent>"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Each case in a writable folder, then in one that cannot be written, where a refusal is
+    // the same: its own message only.
+    const int count = int(std::size(cases));
+    for (int run = 0; run < 2 * count; ++run) {
+        const Case& c = cases[run % count];
+        const bool writable = run < count;
+        SCOPED_TRACE(std::string(c.name) + (writable ? "" : ", folder not writable"));
+        SetWritable(true);
         fs::remove(Ini());
         Program p;
         Start();
+        SetWritable(writable);
         frmSetting& d = p.setting;
         const std::size_t before = h.MessageBoxes().size();
         Open(p);
@@ -461,7 +526,7 @@ TEST_F(SettingTest, RefusedOk) {
             EXPECT_EQ(h.MessageBoxes().back().title, "ポムリカ");
             EXPECT_EQ(h.MessageBoxes().back().style, kExclamation);
         }
-        EXPECT_EQ(Read("Setting", "Event"), c.event);
+        EXPECT_EQ(Read("Setting", "Event"), writable ? c.event : "<absent>");
         EXPECT_EQ(Read("Alerm", "Enabled"), "<absent>");
         EXPECT_EQ(Read("Setting", "Char1"), "True");
         EXPECT_FALSE(p.clock.tmrAlerm.Enabled());
