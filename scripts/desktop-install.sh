@@ -90,13 +90,14 @@ plain_path_under() {
   return 0
 }
 
-# The root under which a listed path must lie, by its kind.
+# The root under which a listed path must lie, by its kind, into `root`. (The helpers set
+# variables rather than print: a command substitution forks, and they run for every file.)
 root_of() {
   case "$1" in
-    file) printf '%s' "$suite" ;;
-    entry) printf '%s' "$apps" ;;
-    icon) printf '%s' "$hicolor" ;;
-    autostart) printf '%s' "$autostart" ;;
+    file) root=$suite ;;
+    entry) root=$apps ;;
+    icon) root=$hicolor ;;
+    autostart) root=$autostart ;;
     *) return 1 ;;
   esac
 }
@@ -110,13 +111,18 @@ sum_files() {
     sums[${rec:66}]=${rec:0:64}
   done < <(xargs -0 -r sha256sum -z --)
 }
-sha() {
+sha() {  # into `sum`
   if [ -z "${sums[$1]:-}" ]; then sums[$1]=$(sha256sum <"$1" | cut -d' ' -f1); fi
-  printf '%s' "${sums[$1]}"
+  sum=${sums[$1]}
 }
 
 # A regular file (not a link) whose bytes are still those recorded as placed.
-still_ours() { [ -f "$1" ] && [ ! -L "$1" ] && [ "$(sha "$1")" = "$2" ]; }
+still_ours() {
+  local sum
+  [ -f "$1" ] && [ ! -L "$1" ] || return 1
+  sha "$1"
+  [ "$sum" = "$2" ]
+}
 
 # Sums of the listed files that are still regular files, taken in one go.
 listed_files() {
@@ -156,7 +162,7 @@ read_list() {
 
 new_lines=()    # "kind<TAB>hash<TAB>path" of what this install placed
 new_dirs=()     # folders this install (or an earlier one) created
-declare -A placed=()
+declare -A handled=()  # every path this install placed or left alone on purpose
 
 write_list() {
   local tmp
@@ -201,9 +207,10 @@ notes=()
 # Puts the file $1 at $3 (kind $2), replacing an earlier install's file there only while that
 # still holds what was placed. $4 = copy to copy rather than move.
 place() {
-  local src=$1 kind=$2 dst=$3 how=${4:-move} root hash
-  root=$(root_of "$kind")
-  if ! make_folder "$(dirname -- "$dst")" "$root" || ! plain_path_under "$dst" "$root"; then
+  local src=$1 kind=$2 dst=$3 how=${4:-move} root sum
+  root_of "$kind"
+  handled[$dst]=1
+  if ! make_folder "${dst%/*}" "$root" || ! plain_path_under "$dst" "$root"; then
     notes+=("not placed (a folder on its way is a link or no folder): $dst")
     return 0
   fi
@@ -213,7 +220,8 @@ place() {
   fi
   if [ -f "$dst" ]; then
     if [ -n "${old_hash[$dst]:-}" ]; then
-      if [ "$(sha "$dst")" != "${old_hash[$dst]}" ]; then
+      sha "$dst"
+      if [ "$sum" != "${old_hash[$dst]}" ]; then
         kept+=("$dst")
         return 0
       fi
@@ -222,25 +230,45 @@ place() {
       return 0
     fi
   fi
-  hash=$(sha "$src")
-  sums[$dst]=$hash
+  sha "$src"
+  sums[$dst]=$sum
   if [ "$how" = copy ]; then
-    local tmp
-    tmp=$(mktemp "$(dirname -- "$dst")/.pomurika.XXXXXX")
-    cat -- "$src" >"$tmp"
-    chmod 644 -- "$tmp"
+    # a new file beside the target, then renamed over it: a running program keeps its file
+    local tmp=${dst%/*}/.pomurika-new.$$
+    cp --remove-destination -T -- "$src" "$tmp"
     mv -f -T -- "$tmp" "$dst"
   else
-    mv -f -T -- "$src" "$dst"
+    moves+=("$src" "$dst")
   fi
-  new_lines+=("$kind"$'\t'"$hash"$'\t'"$dst")
-  placed[$dst]=1
+  new_lines+=("$kind"$'\t'"$sum"$'\t'"$dst")
 }
 
-# Removes a listed file when it still holds what was placed; says why when it does not.
+# The files to move, as pairs of source and target, renamed in one go by move_now (a rename
+# replaces a file, or a link itself, and never writes through one; over a folder it fails).
+moves=()
+move_now() {
+  [ ${#moves[@]} -gt 0 ] || return 0
+  printf '%s\0' "${moves[@]}" |
+    perl -e '$/ = "\0"; my $failed = 0;
+             while (defined(my $s = <STDIN>)) { my $d = <STDIN>; chomp $s; chomp $d;
+               unless (rename $s, $d) { print STDERR "cannot place $d: $!\n"; $failed = 1 } }
+             exit $failed' || die "placing the files failed"
+  moves=()
+}
+
+# Removes a listed file when it still holds what was placed (remove_now takes them away, in
+# one go); says why when it does not.
+to_remove=()
+remove_now() {
+  if [ ${#to_remove[@]} -gt 0 ]; then
+    printf '%s\0' "${to_remove[@]}" | xargs -0 rm -f --
+    removed=$((removed + ${#to_remove[@]}))
+  fi
+  to_remove=()
+}
 remove_placed() {
   local path=$1 hash=$2 kind=$3 root
-  root=$(root_of "$kind") || return 0
+  root_of "$kind" || return 0
   if ! plain_path_under "$path" "$root"; then
     [ -e "$path" ] || [ -L "$path" ] || return 0
     notes+=("left as it is (reached through a link or outside $root): $path")
@@ -248,8 +276,7 @@ remove_placed() {
   fi
   if [ ! -e "$path" ] && [ ! -L "$path" ]; then return 0; fi
   if still_ours "$path" "$hash"; then
-    rm -f -- "$path"
-    removed=$((removed + 1))
+    to_remove+=("$path")
   elif [ -L "$path" ] || [ ! -f "$path" ]; then
     notes+=("left as it is (no longer the file placed here): $path")
   else
@@ -278,7 +305,7 @@ write_entry() {  # id title comment comment_ja categories exe file
   {
     printf '[Desktop Entry]\n'
     printf 'Type=Application\n'
-    printf 'Version=1.5\n'
+    printf 'Version=1.4\n'
     printf 'Name=%s\n' "$2"
     printf 'Comment=%s\n' "$3"
     printf 'Comment[ja]=%s\n' "$4"
@@ -333,14 +360,22 @@ do_install() {
   make_folder "$suite" "$suite" || die "cannot make the folder $suite"
 
   # The suite is laid out into a fresh folder beside the target first, then moved file by file.
-  local staging
+  # CMake takes a '\' in a path for a '/' and a ';' for a list's separator: with one of them in
+  # the path the suite is laid out in a temporary folder and copied beside the target from there.
+  local staging layout
   staging=$(mktemp -d "$data/.pomurika-install.XXXXXX")
-  trap 'rm -rf -- "$staging"' EXIT
+  layout=$staging
+  if [[ $data == *[\\\;]* ]]; then layout=$(mktemp -d "${TMPDIR:-/tmp}/pomurika-install.XXXXXX"); fi
+  trap 'rm -rf -- "$staging" "$layout"' EXIT
   say "Installing the suite into $suite"
   # Stripped: the debugging information stays in the build tree.
-  if ! cmake --install "$build" --prefix "$staging/suite" --strip >"$staging/cmake.log" 2>&1; then
-    cat "$staging/cmake.log" >&2
+  if ! cmake --install "$build" --prefix "$layout/suite" --strip >"$layout/cmake.log" 2>&1; then
+    cat "$layout/cmake.log" >&2
     die "laying out the suite from '$build' failed"
+  fi
+  if [ "$layout" != "$staging" ]; then
+    cp -R -- "$layout/suite" "$staging/suite"
+    rm -rf -- "$layout"
   fi
   # The mascot's region files are built from its strips: when the strips changed, the old
   # files no longer fit them (the program builds them anew at its next start).
@@ -363,6 +398,7 @@ do_install() {
     if [ -L "$staging/suite/$rel" ] || [ ! -f "$staging/suite/$rel" ]; then continue; fi
     place "$staging/suite/$rel" file "$suite/$rel"
   done < <(cd "$staging/suite" && find . \( -type f -o -type l \) -printf '%P\0' | LC_ALL=C sort -z)
+  move_now
 
   # Icons: the theme sizes, from the suite's own icon folder.
   local id size icon
@@ -397,20 +433,21 @@ do_install() {
   # entries no longer asked for) goes, while it still holds what was placed.
   local path removed=0 dropped_autostart=0
   for path in "${!old_hash[@]}"; do
-    [ -z "${placed[$path]:-}" ] || continue
-    # A file kept above (written since) stays and is no longer ours.
-    local is_kept=0 k
-    for k in "${kept[@]}"; do [ "$k" = "$path" ] && is_kept=1 && break; done
-    [ "$is_kept" = 0 ] || continue
+    [ -z "${handled[$path]:-}" ] || continue
     [ "${old_kind[$path]}" != autostart ] || dropped_autostart=1
     remove_placed "$path" "${old_hash[$path]}" "${old_kind[$path]}"
   done
+  remove_now
 
   write_list
-  rm -rf -- "$staging"
+  rm -rf -- "$staging" "$layout"
   trap - EXIT
   refresh_caches
 
+  case "$suite" in
+    *%*) say "  Note: the folder's path holds a '%': desktops built on GLib (GNOME, Xfce, ...) cannot start"
+         say "  a program from a menu entry whose path holds one; start them as $suite/<program>/<program>" ;;
+  esac
   say "Installed: $(printf '%s\n' "${new_lines[@]}" | grep -c '^file') files in $suite,"
   say "  menu entries in $apps, icons in $hicolor"
   if [ "$with_autostart" = 1 ]; then
@@ -437,6 +474,7 @@ do_uninstall() {
   for path in "${!old_hash[@]}"; do
     remove_placed "$path" "${old_hash[$path]}" "${old_kind[$path]}"
   done
+  remove_now
   rm -f -- "$list"
   # Folders the install created, deepest first, where they are empty now.
   local d
@@ -450,9 +488,9 @@ do_uninstall() {
   # Everything left in the suite folder was written by the programs (or the user).
   if [ -d "$suite" ] && [ ! -L "$suite" ]; then
     local left=()
-    while IFS= read -r -d '' path; do left+=("$path"); done < <(find "$suite" -mindepth 1 \! -type d -print0 | LC_ALL=C sort -z)
+    while IFS= read -r -d '' path; do left+=("$path"); done < <(find "$suite" -mindepth 1 \( \! -type d -o -empty \) -print0 | LC_ALL=C sort -z)
     if [ ${#left[@]} -gt 0 ]; then
-      say "Kept in $suite (written by the programs: settings, region files, bonus wallpapers):"
+      say "Kept in $suite (what the programs wrote there, as settings, region files and bonus wallpapers, and what else was put there since):"
       for path in "${left[@]}"; do say "  ${path#"$suite"/}"; done
     fi
   fi
