@@ -16,6 +16,8 @@ packages=(
   xvfb xauth openbox tint2 icewm xdotool imagemagick x11-utils
   pulseaudio pulseaudio-utils sox libcdio-utils bc python3
   pipewire pipewire-pulse wireplumber dbus-daemon
+  # the desktop install's test checks the menu entries with desktop-file-validate
+  desktop-file-utils
   # run time: fonts and voices
   fonts-ipafont-gothic espeak-ng
   # run time: opening files with their applications (gio), file types and their icons

@@ -44,4 +44,8 @@ QImage DrawMurivex(std::string_view name, int index);
 std::vector<QImage> MurivexPreviews();
 int MakeWallpapers(const QStringList& args);
 
+// The programs' icons for the desktop's menus at the theme's sizes, and a sheet of them
+// (icons.cpp): args <hicolor folder> <sheet.png>.
+int MakeIcons(const QStringList& args);
+
 }  // namespace drawers

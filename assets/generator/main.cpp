@@ -4,6 +4,7 @@
 //   asset_generator contact-sheet <out.png>
 //   asset_generator voices <voices.tsv> <speakers.tsv> <suite-root> <cache-dir> <stamp>
 //   asset_generator wallpapers <image-dir> <bonus-dir> <bonus.cpp> <stamp> <key file>... (murivex.cpp)
+//   asset_generator icons <hicolor-dir> <sheet.png> (icons.cpp)
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -426,7 +427,8 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == "contact-sheet") return ContactSheet(args[2], args[3]);
     if (args.size() == 3 && args[1] == "cast-frames") return CastFrames(args[2]);
     if (args.size() >= 6 && args[1] == "wallpapers") return drawers::MakeWallpapers(args.mid(2));
+    if (args.size() == 4 && args[1] == "icons") return drawers::MakeIcons(args.mid(2));
     if (args.size() == 7 && args[1] == "voices") return voices::Make(args[2], args[3], args[4], args[5], args[6]);
     return Fail("usage: pictures <program> <dir> <cpp> | contact-sheet <png> <cast png> | "
-                "voices <table> <speakers> <suite-root> <cache> <stamp>");
+                "voices <table> <speakers> <suite-root> <cache> <stamp> | icons <hicolor dir> <sheet png>");
 }
