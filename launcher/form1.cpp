@@ -178,8 +178,7 @@ void Form1::SetSlot(const std::string& path, int index) {
 
 bool Form1::CommitSlots(platform::StoreBatch& batch) {
     if (batch.Commit()) return true;
-    platform::MsgBox(std::string(platform::kPathFileAccessError) + std::to_string(platform::kPathFileAccessErrorNumber),
-                     platform::kExclamation, kTitle);
+    platform::SaveFailedMessage(platform::kExclamation, kTitle);
     if (!reloadingSlots_) {
         reloadingSlots_ = true;
         LoadSlots(intShowChar);

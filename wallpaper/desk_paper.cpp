@@ -53,18 +53,19 @@ void SplitPath(const std::string& path, std::string& folder, std::string& fileNa
     folder = path[p] == ':' ? path.substr(0, p + 1) : path.substr(0, p);
 }
 
-void SetPaperSize(MenuWindow window, int size) {
-    if (window.mnuSize[size].Checked()) return;
+bool SetPaperSize(MenuWindow window, int size) {
+    if (window.mnuSize[size].Checked()) return true;
     CheckOnly(window.mnuSize, size);
-    PutIniValue("Setting", "PaperSize", std::to_string(size));
+    const bool stored = PutIniValue("Setting", "PaperSize", std::to_string(size));
     std::string folder, fileName;
     SplitPath(GetCurrentWallPaper(), folder, fileName);
-    if (fileName.size() < 5 || fileName.compare(0, 3, "QV_") != 0) return;
+    if (fileName.size() < 5 || fileName.compare(0, 3, "QV_") != 0) return stored;
     static const char* const kLetters[] = {"S", "M", "L"};
     const std::string next = fileName.substr(0, 5) + kLetters[size] + ".bmp";
     const fs::path file = platform::App::Path() / "image" / next;
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) ApplyWallPaper(file.string());
+    return stored;
 }
 
 void ApplySettingsToMenus(MenuWindow window) {

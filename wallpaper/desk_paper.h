@@ -23,8 +23,9 @@ std::string GetCurrentWallPaper();
 std::string GetTileSetting();
 
 // Checks the size item, stores "PaperSize" and switches a current wallpaper of our own to the
-// new size; nothing when the item carries the mark already.
-void SetPaperSize(MenuWindow window, int size);
+// new size; nothing when the item carries the mark already. False when the size could not be
+// stored.
+bool SetPaperSize(MenuWindow window, int size);
 void SetPositionMode(MenuWindow window, int placement);
 // Brings the window's marks in line with the stored settings.
 void ApplySettingsToMenus(MenuWindow window);

@@ -297,8 +297,7 @@ void frmMain::cmdOK_Click() {
         // The file keeps the old list. The list as arranged holds for this run (the timed
         // change walks it, and the program's end stores it once more): say once that it was
         // not stored, then go to the tray as usual.
-        platform::MsgBox(std::string(platform::kPathFileAccessError) + std::to_string(platform::kPathFileAccessErrorNumber),
-                         platform::kOkOnly, kTitle);
+        platform::SaveFailedMessage(platform::kOkOnly, kTitle);
     }
     if (TimedChangeOn()) {
         Deadline = MakeDeadline(0, GetChangeMinutes(), 0);

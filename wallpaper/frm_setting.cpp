@@ -81,7 +81,7 @@ void frmSetting::cmdOK_Click() {
         platform::MsgBox(kRangeMessage, platform::kInformation, kTitle);
         return;
     }
-    SetChangeMinutes(int(v));
+    if (!SetChangeMinutes(int(v))) platform::SaveFailedMessage(platform::kOkOnly, kTitle);
     if (WindowShown == 0) MainWindow().tmrChenge.SetEnabled(true);
     accepted_ = true;
     Unload();

@@ -98,26 +98,33 @@ void ExitChanger() {
 
 void ShowMinutesDialog() { SettingWindow().Show(platform::ShowMode::Modal); }
 
-void SetChangeMinutes(int minutes) {
+bool SetChangeMinutes(int minutes) {
     frmMain& main = MainWindow();
     if (minutes < 0) {
-        PutIniValue("Setting", "Timer", "");
+        const bool stored = PutIniValue("Setting", "Timer", "");
         main.tmrChenge.SetEnabled(false);
-        return;
+        return stored;
     }
-    PutIniValue("Setting", "Timer", std::to_string(minutes));
+    const bool stored = PutIniValue("Setting", "Timer", std::to_string(minutes));
     Deadline = MakeDeadline(0, minutes, 0);
     main.tmrChenge.SetEnabled(true);
+    return stored;
 }
 
+// A choice the user made that could not be stored is not passed over in silence: the timed
+// change reads its settings from the file, so it would not follow the marks.
 void mnuTimer_Click(MenuWindow window, int index) {
-    SetChangeMode(window, index);
+    if (!SetChangeMode(window, index)) platform::SaveFailedMessage(platform::kOkOnly, kTitle);
     if (index == 2) ShowMinutesDialog();
 }
 
 void mnuSize_Click(MenuWindow window, int index) {
-    Hourglass busy;
-    SetPaperSize(window, index);
+    bool stored;
+    {
+        Hourglass busy;
+        stored = SetPaperSize(window, index);
+    }
+    if (!stored) platform::SaveFailedMessage(platform::kOkOnly, kTitle);
 }
 
 void mnuPosition_Click(MenuWindow window, int index) {

@@ -33,8 +33,8 @@ std::string GetIniValue(std::string_view section, std::string_view key, std::str
     return Store().GetIniValue(section, key, defaultValue);
 }
 
-void PutIniValue(std::string_view section, std::string_view key, std::string_view value) {
-    Store().PutIniValue(section, key, value);
+bool PutIniValue(std::string_view section, std::string_view key, std::string_view value) {
+    return Store().PutIniValue(section, key, value);
 }
 
 const std::string& PaperPath(int index, int size) { return WallPaperPaths.at(index).at(size + 1); }

@@ -45,8 +45,9 @@ void ResetState();
 // "ch.ini" in the program's folder.
 std::filesystem::path IniFile();
 std::string GetIniValue(std::string_view section, std::string_view key, std::string_view defaultValue);
-// An empty value removes the key.
-void PutIniValue(std::string_view section, std::string_view key, std::string_view value);
+// An empty value removes the key. False when the file could not be written (it keeps its old
+// text).
+bool PutIniValue(std::string_view section, std::string_view key, std::string_view value);
 
 // The path of wallpaper `index` in paper size `size` (0 to 2).
 const std::string& PaperPath(int index, int size);

@@ -41,10 +41,10 @@ std::int16_t GetPaperSize() {
     return v && *v >= 0 && *v <= 2 ? std::int16_t(*v) : std::int16_t(0);
 }
 
-void SetChangeMode(MenuWindow window, int mode) {
-    if (window.mnuTimer[mode].Checked()) return;
+bool SetChangeMode(MenuWindow window, int mode) {
+    if (window.mnuTimer[mode].Checked()) return true;
     CheckOnly(window.mnuTimer, mode);
-    PutIniValue("Setting", "Change", std::to_string(mode));
+    return PutIniValue("Setting", "Change", std::to_string(mode));
 }
 
 bool TimedChangeOn() { return GetChangeMode() == 2 && GetChangeMinutes() > 0; }

@@ -22,10 +22,11 @@ std::int16_t GetChangeMinutes();
 std::int16_t GetPaperSize();
 
 // Checks item `mode` of the window's change menu and stores the mode, unless it is checked.
-void SetChangeMode(MenuWindow window, int mode);
+// False when the mode could not be stored.
+bool SetChangeMode(MenuWindow window, int mode);
 // Stores the minutes and starts the timed change afresh from now; a negative number removes
-// the key and stops it.
-void SetChangeMinutes(int minutes);
+// the key and stops it. False when the minutes could not be stored.
+bool SetChangeMinutes(int minutes);
 
 // The timed change's choice among the filled slots: the wallpaper at `nextPos` (back to the
 // first when the list has shrunk below it), and `nextPos` moved on, round the list. Nothing for

@@ -51,13 +51,12 @@ void ShapeCharacterWindow(platform::Form& form) {
     form.SetRegion(OutlineRegion(kCharacterWindowOutline, form.Width(), form.Height()));
 }
 
-void SetAlwaysOnTop(platform::Form& form, bool onTop, bool save, const std::filesystem::path& iniFile,
+bool SetAlwaysOnTop(platform::Form& form, bool onTop, bool save, const std::filesystem::path& iniFile,
                     ZOrderSaveRule rule) {
     form.SetTopMost(onTop);
     bool write = rule == ZOrderSaveRule::WhenSave ? save : !save;
-    if (write) {
-        platform::WritePrivateProfileString("Setting", "ZOrder", platform::BoolText(onTop), iniFile);
-    }
+    if (!write) return true;
+    return platform::WritePrivateProfileString("Setting", "ZOrder", platform::BoolText(onTop), iniFile);
 }
 
 void SaveRestoreWindowPosition(platform::Form& form, int mode, const std::filesystem::path& iniFile,

@@ -66,8 +66,8 @@ void ShapeCharacterWindow(platform::Form& form);
 enum class ZOrderSaveRule { WhenSave, WhenNotSave };
 
 // Changes only the window's always-on-top band (never activates, moves or sizes it), then
-// writes "ZOrder" as the program's rule says.
-void SetAlwaysOnTop(platform::Form& form, bool onTop, bool save, const std::filesystem::path& iniFile,
+// writes "ZOrder" as the program's rule says. False when that write failed.
+bool SetAlwaysOnTop(platform::Form& form, bool onTop, bool save, const std::filesystem::path& iniFile,
                     ZOrderSaveRule rule);
 
 enum WindowPositionMode : int { kSavePosition = 0, kRestorePosition = 1 };

@@ -7,8 +7,8 @@ namespace clocks {
 
 void ShapeWindow(platform::Form& form) { clocks::ShapeWindow(form, Variant().shape); }
 
-void SetAlwaysOnTop(platform::Form& form, bool onTop, bool save) {
-    clocks::SetAlwaysOnTop(form, onTop, save, Settings().File(), Variant().zOrderRule);
+bool SetAlwaysOnTop(platform::Form& form, bool onTop, bool save) {
+    return clocks::SetAlwaysOnTop(form, onTop, save, Settings().File(), Variant().zOrderRule);
 }
 
 void SaveRestoreWindowPosition(platform::Form& form, int mode) {

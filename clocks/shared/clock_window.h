@@ -6,7 +6,8 @@
 namespace clocks {
 
 void ShapeWindow(platform::Form& form);
-void SetAlwaysOnTop(platform::Form& form, bool onTop, bool save);
+// False when the clock's rule wrote "ZOrder" and the write failed.
+bool SetAlwaysOnTop(platform::Form& form, bool onTop, bool save);
 void SaveRestoreWindowPosition(platform::Form& form, int mode);
 
 }  // namespace clocks

@@ -4,6 +4,7 @@
 #include "clocks/shared/clock_state.h"
 #include "clocks/shared/clock_voice.h"
 #include "clocks/shared/clock_window.h"
+#include "platform/forms/msgbox.h"
 
 namespace clocks {
 
@@ -48,8 +49,10 @@ void frmMenu::mnuVoiceTime_Click() { SpeakTime(CurrentHeroine); }
 
 void frmMenu::mnuTopMost_Click() {
     TopMostSetting = !mnuTopMost.Checked();
-    SetAlwaysOnTop(*Host().window, TopMostSetting, false);
+    const bool stored = SetAlwaysOnTop(*Host().window, TopMostSetting, false);
     mnuTopMost.SetChecked(TopMostSetting);
+    // The clock stays in its new band for this run; a choice that could not be stored is said.
+    if (!stored) platform::SaveFailedMessage(platform::kOkOnly, Variant().title);
 }
 
 void frmMenu::mnuQuit_Click() { Host().window->Unload(); }

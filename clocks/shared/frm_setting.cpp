@@ -275,8 +275,7 @@ void frmSetting::cmdOK_Click() {
     if (!saved) {
         // The file keeps its old values, but the clock already runs with the new ones and
         // keeps them for this run: say once that they were not saved, then close as usual.
-        MsgBox(std::string(platform::kPathFileAccessError) + std::to_string(platform::kPathFileAccessErrorNumber),
-               platform::kOkOnly, variant_.title);
+        platform::SaveFailedMessage(platform::kOkOnly, variant_.title);
     }
     Unload();
 }

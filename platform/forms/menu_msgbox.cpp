@@ -16,6 +16,7 @@
 #include "platform/forms/harness.h"
 #include "platform/forms/internal.h"
 #include "platform/forms/msgbox.h"
+#include "platform/store/store_batch.h"
 
 namespace platform {
 
@@ -163,6 +164,10 @@ void Form::PopupMenu(Menu& menu, std::optional<Region::Point> at, std::optional<
         if (at && widget_) pos = widget_->mapToGlobal(QPoint(at->x, at->y));
         return PlaceMenu(pos, size, exclude);
     });
+}
+
+MsgBoxResult SaveFailedMessage(int style, std::optional<std::string_view> title) {
+    return MsgBox(std::string(kPathFileAccessError) + std::to_string(kPathFileAccessErrorNumber), style, title);
 }
 
 MsgBoxResult MsgBox(std::string_view prompt, int style, std::optional<std::string_view> title) {

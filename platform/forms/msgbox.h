@@ -30,4 +30,8 @@ enum class MsgBoxResult : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore
 MsgBoxResult MsgBox(std::string_view prompt, int style = kOkOnly,
                     std::optional<std::string_view> title = std::nullopt);
 
+// The run time's message for a save the user asked for that could not be written
+// ("パス/ファイル アクセス エラーです。75"), in a box of the given style and caption.
+MsgBoxResult SaveFailedMessage(int style = kOkOnly, std::optional<std::string_view> title = std::nullopt);
+
 }  // namespace platform

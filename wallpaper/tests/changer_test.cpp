@@ -846,6 +846,43 @@ TEST_F(ChangerTest, OkInAFolderThatCannotBeWrittenGoesToTheTray) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), file);
 }
 
+// The choices of the menus and of the minutes dialog in a folder that cannot be written: each
+// says once that it was not stored and goes on; the marks the program sets at start say nothing.
+TEST_F(ChangerTest, MenuChoicesThatCannotBeStoredAreSaid) {
+    Later({{0, 4}}, {{"Change", "0"}, {"PaperSize", "0"}});
+    const std::string file = [&] {
+        std::ifstream in(Ini(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, write, fs::perm_options::remove);
+    fs::permissions(Ini(), write, fs::perm_options::remove);
+    struct Writable {
+        fs::path folder;
+        ~Writable() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+    } writableAgain{folder};
+    Start();
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_TRUE(Prompts().empty()) << "the marks set at start";
+
+    frmMain& m = Main_();
+    frmSetting& d = program->setting;
+    const std::string failed = "パス/ファイル アクセス エラーです。75";
+    h.Do([&] { ApplyWallPaper(Path(4, 0)); });
+    h.Do([&] { mnuSize_Click(m.Marks(), 2); }).AnswerMsgBox(MsgBoxResult::OK);
+    h.Do([&] { mnuSize_Click(m.Marks(), 2); });  // marked already: nothing is written, nothing said
+    h.Do([&] { mnuTimer_Click(m.Marks(), 2); }).AnswerMsgBox(MsgBoxResult::OK);
+    h.SelectAll(d.txtTimer).Type(d.txtTimer, "5").Click(d.cmdOK).AnswerMsgBox(MsgBoxResult::OK);
+    ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{failed, failed, failed}));
+    EXPECT_EQ(Applied().back(), Path(4, 2)) << "the size is applied all the same";
+    EXPECT_TRUE(m.mnuSize[2].Checked());
+    EXPECT_TRUE(m.mnuTimer[2].Checked());
+    EXPECT_FALSE(d.IsLoaded()) << "the minutes dialog closes";
+    std::ifstream again(Ini(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), file);
+}
+
 // ---- The timed change.
 
 TEST_F(ChangerTest, TimedChangeWalksTheListEveryPeriod) {

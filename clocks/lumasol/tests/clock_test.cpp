@@ -319,6 +319,19 @@ TEST_F(BathClockTest, SettingOkInAFolderThatCannotBeWritten) {
     EXPECT_EQ(CurrentHeroine, 2);
     EXPECT_TRUE(Harness::State(program->clock).topMost);
     EXPECT_EQ(IniText(), file);
+
+    // The popup menu's toggle, which the bath clock stores (the dialog left the menu's choice
+    // unticked, so it puts the clock on top): the clock is in the top band for this run, and
+    // says once that the choice was not stored.
+    h.MouseDown(program->clock, kRightButton, 100, 50).ChooseMenu(program->menu.mnuTopMost).MouseUp(kRightButton, 100, 50);
+    h.AnswerMsgBox(MsgBoxResult::OK);
+    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+    ASSERT_EQ(h.MessageBoxes().size(), 3u);
+    EXPECT_EQ(h.MessageBoxes()[2].prompt, "パス/ファイル アクセス エラーです。75");
+    EXPECT_EQ(h.MessageBoxes()[2].title, "ルマソル");
+    EXPECT_TRUE(Harness::State(program->clock).topMost);
+    EXPECT_TRUE(program->menu.mnuTopMost.Checked());
+    EXPECT_EQ(IniText(), file);
 }
 
 TEST_F(BathClockTest, CountdownEndLeavesTheIdleIndicator) {
