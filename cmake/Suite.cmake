@@ -20,12 +20,14 @@ function(suite_library name)
   endif()
 endfunction()
 
-# suite_test(<name> SOURCES ... [LIBS ...] [LABELS unit|program|desktop|sound ...] [WRAPPER desktop|sound] [TIMEOUT s])
+# suite_test(<name> SOURCES ... [LIBS ...] [LABELS unit|program|desktop|sound ...]
+#            [WRAPPER desktop|sound|desktop_sound] [TIMEOUT s])
 # A GoogleTest executable run by CTest. Tests without a wrapper run on Qt's offscreen platform;
 # WRAPPER desktop runs the test under Xvfb with a window manager (scripts/with-desktop.sh).
 # WRAPPER sound runs it twice, as two tests: <name> beside a private PulseAudio server
 # (scripts/with-sound.sh) and <name>_pipewire beside a private PipeWire stack with its
 # PulseAudio server (scripts/with-pipewire.sh), the server of today's desktops.
+# WRAPPER desktop_sound runs it twice in the same way, each time on its own X display too.
 function(suite_test name)
   cmake_parse_arguments(A "" "WRAPPER;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(SUITE_FUZZ)
@@ -36,7 +38,12 @@ function(suite_test name)
   target_compile_definitions(${name} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(tests ${name})
-  if(A_WRAPPER)
+  if(A_WRAPPER STREQUAL "desktop_sound")
+    add_test(NAME ${name} COMMAND ${SUITE_SCRIPTS}/with-sound.sh ${SUITE_SCRIPTS}/with-desktop.sh $<TARGET_FILE:${name}>)
+    add_test(NAME ${name}_pipewire
+             COMMAND ${SUITE_SCRIPTS}/with-pipewire.sh ${SUITE_SCRIPTS}/with-desktop.sh $<TARGET_FILE:${name}>)
+    list(APPEND tests ${name}_pipewire)
+  elseif(A_WRAPPER)
     add_test(NAME ${name} COMMAND ${SUITE_SCRIPTS}/with-${A_WRAPPER}.sh $<TARGET_FILE:${name}>)
     if(A_WRAPPER STREQUAL "sound")
       add_test(NAME ${name}_pipewire COMMAND ${SUITE_SCRIPTS}/with-pipewire.sh $<TARGET_FILE:${name}>)

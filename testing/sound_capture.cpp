@@ -36,8 +36,10 @@ MonitorRecorder::MonitorRecorder(const std::string& source) {
         for (;;) {
             const ssize_t n = ::read(fd_, buf.data(), buf.size());
             if (n <= 0) break;
+            const auto now = Steady::now();
             std::lock_guard lock(mutex_);
             bytes_.insert(bytes_.end(), buf.begin(), buf.begin() + n);
+            pieces_.emplace_back(bytes_.size(), now);
         }
     });
     const auto until = std::chrono::steady_clock::now() + 3s;
@@ -61,6 +63,17 @@ std::vector<std::int16_t> MonitorRecorder::Stop() {
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = std::int16_t(std::uint8_t(bytes_[4 * i]) | std::uint8_t(bytes_[4 * i + 1]) << 8);
     return samples;
+}
+
+MonitorRecorder::Steady::time_point MonitorRecorder::TimeOf(std::size_t sample) const {
+    std::lock_guard lock(mutex_);
+    const std::size_t end = (sample + 1) * 4;  // the byte after the sample
+    const auto piece = std::lower_bound(pieces_.begin(), pieces_.end(), end,
+                                        [](const auto& p, std::size_t bytes) { return p.first < bytes; });
+    if (piece == pieces_.end()) return pieces_.empty() ? Steady::time_point{} : pieces_.back().second;
+    // The samples after it in its piece were rendered after it, one every 1/kRecordRate s.
+    const double later = double(piece->first - end) / 4 / kRecordRate;
+    return piece->second - std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(later));
 }
 
 std::size_t MonitorRecorder::BytesSoFar() {
@@ -97,6 +110,22 @@ SoundSpan FindSound(const std::vector<std::int16_t>& samples) {
         }
     }
     return span;
+}
+
+std::optional<std::chrono::milliseconds> SoundAgainAfter(const MonitorRecorder& recorder,
+                                                         const std::vector<std::int16_t>& samples,
+                                                         MonitorRecorder::Steady::time_point from) {
+    const std::size_t window = kRecordRate / 100;
+    bool silenced = false;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        const auto when = recorder.TimeOf(at);
+        if (when < from) continue;
+        int peak = 0;
+        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        if (peak <= 300) silenced = true;
+        else if (silenced) return std::chrono::duration_cast<std::chrono::milliseconds>(when - from);
+    }
+    return std::nullopt;
 }
 
 }  // namespace testing_support

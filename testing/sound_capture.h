@@ -5,8 +5,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,14 +20,22 @@ inline constexpr int kRecordRate = 8000;
 // Records the monitor source at 8 kHz from construction until Stop, which returns the left
 // channel as 16-bit samples. The constructor returns once the recording delivers data (at
 // most 3 s).
+//
+// Sample counts are no clock: a server may send nothing while its sink is idle (PipeWire
+// suspends it), and a sink that renders ahead sends faster than real time. TimeOf gives the
+// moment a sample was rendered, from the arrival of the piece of the recording that held it.
 class MonitorRecorder {
 public:
+    using Steady = std::chrono::steady_clock;
+
     explicit MonitorRecorder(const std::string& source);
     ~MonitorRecorder();
     MonitorRecorder(const MonitorRecorder&) = delete;
     MonitorRecorder& operator=(const MonitorRecorder&) = delete;
 
     std::vector<std::int16_t> Stop();
+    // When sample i of what Stop returned was rendered (after Stop).
+    Steady::time_point TimeOf(std::size_t sample) const;
 
 private:
     std::size_t BytesSoFar();
@@ -33,9 +43,18 @@ private:
     pid_t pid_ = -1;
     int fd_ = -1;
     std::thread reader_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<char> bytes_;
+    // The recording's length in bytes after each piece, and when that piece arrived.
+    std::vector<std::pair<std::size_t, Steady::time_point>> pieces_;
 };
+
+// How long after `from` sound is heard again once it has fallen silent: from `from` to the
+// first 10-ms window of sound that follows a silent window at or after `from` (windows as in
+// FindSound). nullopt when the recording has none.
+std::optional<std::chrono::milliseconds> SoundAgainAfter(const MonitorRecorder& recorder,
+                                                         const std::vector<std::int16_t>& samples,
+                                                         MonitorRecorder::Steady::time_point from);
 
 // Milliseconds of the recording whose 10-ms level is clearly above silence.
 int LoudMs(const std::vector<std::int16_t>& samples);

@@ -186,10 +186,12 @@ QString PixelGlyphs(PixelFace face) {
     return out;
 }
 
-void Text(QPainter& p, const QRect& r, int pixelSize, bool bold, const QString& text, const QColor& c, int flags) {
+void Text(QPainter& p, const QRect& r, int pixelSize, bool bold, const QString& text, const QColor& c, int flags,
+          int letterSpacing) {
     QFont f(QStringLiteral("IPAGothic"));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
+    if (letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     f.setStyleStrategy(QFont::NoAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
     p.setFont(f);

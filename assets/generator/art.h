@@ -55,9 +55,10 @@ int PixelTextWidth(const QString& text, int s = 1, PixelFace face = PixelFace::R
 // The characters the face draws, in the font's order (for the contact sheet and the tests).
 QString PixelGlyphs(PixelFace face);
 
-// Japanese text without anti-aliasing (IPAGothic).
+// Japanese text without anti-aliasing (IPAGothic); letterSpacing pixels added between letters
+// (negative: set closer).
 void Text(QPainter& p, const QRect& r, int pixelSize, bool bold, const QString& text,
-          const QColor& c, int flags);
+          const QColor& c, int flags, int letterSpacing = 0);
 
 // ---- The characters ----
 

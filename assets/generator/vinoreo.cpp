@@ -131,8 +131,10 @@ QImage ModeButton(int mode, bool lit) {
     art::Fill(p, QRectF(2, 2, r.width() - 3, r.height() - 3), art::Sh(kBody));
     art::Box(p, QRectF(1 + o, 1 + o, r.width() - 4, r.height() - 4), face);
     if (!lit) art::Fill(p, QRectF(2, 2, r.width() - 6, 1), art::Hi(face));
+    // Bold 10-pixel letters set one pixel closer than the font spaces them, so that the six of
+    // "全曲リピート" leave the face showing between the label and the key's edge on both sides.
     art::Text(p, QRect(1 + o, 1 + o, r.width() - 3, r.height() - 3), 10, true, QString::fromUtf8(kModeName[mode]),
-              lit ? art::kOutline : kCream, Qt::AlignCenter);
+              lit ? art::kOutline : kCream, Qt::AlignCenter, -1);
     return img;
 }
 

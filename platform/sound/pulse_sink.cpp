@@ -9,6 +9,13 @@
 // reads that much from the source outside the main loop's lock (a CD drive may take its time)
 // and writes it. What is buffered is the server's target length, kStreamBufferMs, plus at most
 // one read. Its position is the server's playback time of the stream.
+//
+// A server takes its time to set up a new stream: PipeWire's creates and links a node for it,
+// 100 to 200 ms before the first sample is heard. A streamed sound is mostly stopped to be
+// started again at once elsewhere (a CD player's stop, seek and play), so when one is stopped a
+// new stream of its format is made ready at once, corked, for the next streamed sound of its
+// channel: that sound starts in it without the wait. One unused for kReadyStreamMs leaves the
+// server. A ready stream is always a new one: a stream that has played out is never used again.
 
 #include <pulse/pulseaudio.h>
 
@@ -16,6 +23,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +33,9 @@
 namespace platform {
 
 namespace {
+
+// How long a stream made ready for a channel's next streamed sound waits to be used.
+constexpr int kReadyStreamMs = 5000;
 
 class PulseSink final : public SoundSink {
 public:
@@ -52,14 +64,26 @@ private:
         std::atomic<bool> reached{false};  // the first samples were written to the server
         // A server that stops answering must not keep a sound "playing" for ever.
         std::chrono::steady_clock::time_point giveUpAt;
-        // A streamed sound.
+        // A streamed sound, its channel and its format.
         SharedSource source;
+        std::string channel, name;
+        pa_sample_spec spec{};
         int bytesPerFrame = 0;
         int rate = 0;
         std::thread feeder;
         bool stopFeeding = false;           // main loop lock
+        bool corked = false;                // a ready stream: the feeder uncorks it once set up
+        bool rename = false;                // ... and names it for this sound
         std::atomic<std::int64_t> framesWritten{0};
         std::atomic<bool> drained{false};   // played out to its end
+    };
+
+    // A new stream, connected and corked, waiting for the next streamed sound of a channel.
+    struct ReadyStream {
+        pa_stream* stream = nullptr;
+        pa_sample_spec spec{};
+        std::string name;  // that of the sound stopped before
+        pa_time_event* expiry = nullptr;
     };
 
     PulseSink() = default;
@@ -69,7 +93,15 @@ private:
     static void OnDrained(pa_stream* s, int success, void* userdata);
     static void OnStreamWanted(pa_stream* s, std::size_t nbytes, void* userdata);
     void Feed(Stream& st);              // the feeder thread of a streamed sound
-    pa_stream* NewStream(Stream& st, const pa_sample_spec& sampleSpec, std::string_view name, int bufferMs);
+    pa_stream* NewStream(Stream& st, const pa_sample_spec& sampleSpec, std::string_view name, int bufferMs);  // of a WAV sound
+    // A playback stream of a streamed sound, connected to the server; corked until uncorked.
+    pa_stream* ConnectStreamed(const pa_sample_spec& sampleSpec, std::string_view name, bool corked);
+    // Main loop lock held: make a stream ready for the channel, take the channel's ready stream
+    // when it fits the format (nullopt otherwise), let one go.
+    void MakeReady(const std::string& channel, const pa_sample_spec& spec, std::string_view name);
+    std::optional<ReadyStream> TakeReady(std::string_view channel, const pa_sample_spec& spec);
+    void DropReady(ReadyStream& r);
+    static void OnReadyExpired(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self);
     void Finish(Stream& st);            // main loop lock held
     void Release(Stream& st);           // main loop lock held: detach and free the pa objects
     void ReapEnded();                   // main loop lock held
@@ -87,6 +119,8 @@ private:
     std::map<SoundId, std::unique_ptr<Stream>> streams_;
     mutable std::mutex mapMutex_;
     SoundId next_ = 1;
+    std::map<std::string, ReadyStream, std::less<>> ready_;  // by channel; main loop lock
+    bool closing_ = false;                                   // the sink is being destroyed
 
     mutable std::mutex endMutex_;
     std::condition_variable ended_;
@@ -132,6 +166,7 @@ std::unique_ptr<PulseSink> PulseSink::Connect(std::chrono::milliseconds timeout)
 
 PulseSink::~PulseSink() {
     if (loop_) {
+        closing_ = true;
         std::vector<SoundId> feeding;
         {
             std::lock_guard lock(mapMutex_);
@@ -145,6 +180,8 @@ PulseSink::~PulseSink() {
             for (auto& [id, st] : streams_) Release(*st);
             streams_.clear();
         }
+        for (auto& [channel, r] : ready_) DropReady(r);
+        ready_.clear();
         if (context_) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
@@ -237,6 +274,79 @@ void PulseSink::OnWrite(pa_stream* s, std::size_t nbytes, void* userdata) {
     }
 }
 
+pa_stream* PulseSink::ConnectStreamed(const pa_sample_spec& sampleSpec, std::string_view name, bool corked) {
+    const std::string title(name);
+    pa_stream* stream = pa_stream_new(context_, title.empty() ? "sound" : title.c_str(), &sampleSpec, nullptr);
+    if (!stream) return nullptr;
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kStreamBufferMs) * 1000, &sampleSpec));
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(-1);
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (corked) flags = pa_stream_flags_t(flags | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pa_stream_unref(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+void PulseSink::MakeReady(const std::string& channel, const pa_sample_spec& spec, std::string_view name) {
+    if (closing_ || pa_context_get_state(context_) != PA_CONTEXT_READY) return;
+    if (auto it = ready_.find(channel); it != ready_.end()) {
+        const pa_stream_state_t state = pa_stream_get_state(it->second.stream);
+        if (pa_sample_spec_equal(&it->second.spec, &spec) && PA_STREAM_IS_GOOD(state)) return;
+        DropReady(it->second);
+        ready_.erase(it);
+    }
+    ReadyStream r;
+    r.stream = ConnectStreamed(spec, name, true);
+    if (!r.stream) return;
+    r.spec = spec;
+    r.name = std::string(name);
+    r.expiry = pa_context_rttime_new(context_, pa_rtclock_now() + pa_usec_t(kReadyStreamMs) * 1000,
+                                     &PulseSink::OnReadyExpired, this);
+    ready_.emplace(channel, std::move(r));
+}
+
+std::optional<PulseSink::ReadyStream> PulseSink::TakeReady(std::string_view channel, const pa_sample_spec& spec) {
+    auto it = ready_.find(channel);
+    if (it == ready_.end()) return std::nullopt;
+    ReadyStream r = it->second;
+    ready_.erase(it);
+    if (r.expiry) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(r.expiry);
+        r.expiry = nullptr;
+    }
+    if (!pa_sample_spec_equal(&r.spec, &spec) || !PA_STREAM_IS_GOOD(pa_stream_get_state(r.stream))) {
+        DropReady(r);
+        return std::nullopt;
+    }
+    return r;
+}
+
+void PulseSink::DropReady(ReadyStream& r) {
+    if (r.expiry) pa_threaded_mainloop_get_api(loop_)->time_free(r.expiry);
+    r.expiry = nullptr;
+    if (r.stream) {
+        pa_stream_disconnect(r.stream);
+        pa_stream_unref(r.stream);
+    }
+    r.stream = nullptr;
+}
+
+void PulseSink::OnReadyExpired(pa_mainloop_api*, pa_time_event* e, const struct timeval*, void* self) {
+    auto* sink = static_cast<PulseSink*>(self);
+    for (auto it = sink->ready_.begin(); it != sink->ready_.end(); ++it) {
+        if (it->second.expiry != e) continue;
+        sink->DropReady(it->second);  // frees the event too
+        sink->ready_.erase(it);
+        return;
+    }
+}
+
 pa_stream* PulseSink::NewStream(Stream& st, const pa_sample_spec& sampleSpec, std::string_view name,
                                 int bufferMs) {
     const std::string title(name);
@@ -249,10 +359,7 @@ pa_stream* PulseSink::NewStream(Stream& st, const pa_sample_spec& sampleSpec, st
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(-1);
-    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
-    if (st.source)
-        flags = pa_stream_flags_t(flags | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
-    if (pa_stream_connect_playback(st.stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    if (pa_stream_connect_playback(st.stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
         Release(st);
         return nullptr;
     }
@@ -314,10 +421,19 @@ void PulseSink::Stop(SoundId id) {
         feeding->feeder.join();
         pa_threaded_mainloop_lock(loop_);
     }
-    std::lock_guard lock(mapMutex_);
+    std::unique_lock lock(mapMutex_);
     if (auto it = streams_.find(id); it != streams_.end()) {
-        Release(*it->second);
+        Stream& st = *it->second;
+        // A streamed sound is mostly stopped to start again elsewhere at once: its successor
+        // gets a stream made ready now.
+        const bool streamed = st.source != nullptr;
+        const std::string channel = st.channel;
+        const pa_sample_spec spec = st.spec;
+        const std::string name = st.name;
+        Release(st);
         streams_.erase(it);
+        lock.unlock();
+        if (streamed) MakeReady(channel, spec, name);
     }
     pa_threaded_mainloop_unlock(loop_);
 }
@@ -355,7 +471,7 @@ void PulseSink::WaitUntilEnd(SoundId id) {
     ended_.wait_until(lock, giveUpAt, [&] { return !st->playing; });
 }
 
-SoundId PulseSink::StartStream(SharedSource source, std::string_view, std::string_view name) {
+SoundId PulseSink::StartStream(SharedSource source, std::string_view channel, std::string_view name) {
     if (!source) return 0;
     const WavFormat f = source->Format();
     pa_sample_spec sampleSpec{};
@@ -375,12 +491,23 @@ SoundId PulseSink::StartStream(SharedSource source, std::string_view, std::strin
     st->owner = this;
     st->id = next_++;
     st->source = std::move(source);
+    st->channel = std::string(channel);
+    st->spec = sampleSpec;
     st->bytesPerFrame = f.BytesPerFrame();
     st->rate = f.sampleRate;
-    if (!NewStream(*st, sampleSpec, name, kStreamBufferMs)) {
+    st->name = std::string(name);
+    if (const auto ready = TakeReady(channel, sampleSpec)) {
+        st->stream = ready->stream;
+        st->corked = true;
+        st->rename = ready->name != name;
+    } else {
+        st->stream = ConnectStreamed(sampleSpec, name, false);
+    }
+    if (!st->stream) {
         pa_threaded_mainloop_unlock(loop_);
         return 0;
     }
+    pa_stream_set_state_callback(st->stream, &PulseSink::OnStreamState, st.get());
     pa_stream_set_write_callback(st->stream, &PulseSink::OnStreamWanted, st.get());
     st->giveUpAt = std::chrono::steady_clock::time_point::max();
     Stream& ref = *st;
@@ -409,6 +536,15 @@ void PulseSink::Feed(Stream& st) {
         if (state != PA_STREAM_READY) {
             Finish(st);
             break;
+        }
+        if (st.corked) {
+            // A stream made ready before: set going (only once the server has set it up).
+            st.corked = false;
+            if (st.rename) {
+                const char* title = st.name.empty() ? "sound" : st.name.c_str();
+                if (pa_operation* o = pa_stream_set_name(st.stream, title, nullptr, nullptr)) pa_operation_unref(o);
+            }
+            if (pa_operation* o = pa_stream_cork(st.stream, 0, nullptr, nullptr)) pa_operation_unref(o);
         }
         const std::size_t writable = pa_stream_writable_size(st.stream);
         if (writable == std::size_t(-1)) {

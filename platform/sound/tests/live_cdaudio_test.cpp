@@ -143,6 +143,29 @@ TEST_F(LiveCdAudioTest, PlayGoesOnAfterAPauseAndAPlayToTheNextTrackEndsStopped) 
     Send("close cdaudio");
 }
 
+// The player's next and previous: a stop, a seek and a play at once or a moment later, again
+// and again. Each play sounds, runs to its end and is reported stopped there.
+TEST_F(LiveCdAudioTest, PlaysStartedRightAfterAStopRunToTheirEnds) {
+    Send("open cdaudio");
+    Send("set cdaudio time format tmsf");
+    Send("play cdaudio from 3");
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        Send("stop cdaudio");
+        if (i % 2 == 1) std::this_thread::sleep_for(300ms);
+        Send("seek cdaudio to 03:00:03:50");
+        MonitorRecorder recorder(monitor_);
+        Send("play cdaudio to 4");  // the last third of a second of track 3
+        const auto until = Steady::now() + 3s;
+        while (Send("status cdaudio mode") == "playing" && Steady::now() < until) std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(Send("status cdaudio mode"), "stopped");
+        EXPECT_EQ(Send("status cdaudio position"), "04:00:00:00");
+        std::this_thread::sleep_for(100ms);
+        EXPECT_GT(LoudMs(recorder.Stop()), 150);
+    }
+    Send("close cdaudio");
+}
+
 TEST_F(LiveCdAudioTest, AMixedModeImageSoundsItsFirstAudioTrackAndNoNoise) {
     // A data track 1 of raw sectors (as sound, full-scale noise), then a quiet held A.
     const auto dir = std::filesystem::temp_directory_path() / ("live-mixed-" + std::to_string(::getpid()));

@@ -1,0 +1,121 @@
+// The CD player as a user hears it: the real program with the demo disc on a real X display and
+// a real sound server (scripts/with-sound.sh or scripts/with-pipewire.sh around
+// scripts/with-desktop.sh), pressed with xdotool, what comes out of the sink recorded from its
+// monitor.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "testing/desktop_session.h"
+#include "testing/sound_capture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+using testing_support::MonitorRecorder;
+using testing_support::Screenshot;
+using testing_support::Shell;
+
+// Pixels that differ between two pictures of the same size (all of them when the sizes differ).
+int Differences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+class PlayerSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* monitor = std::getenv("SUITE_SOUND_MONITOR");
+        if (!monitor || !std::getenv("PULSE_SERVER") || !std::getenv("DISPLAY"))
+            GTEST_SKIP() << "run under scripts/with-sound.sh (or with-pipewire.sh) and scripts/with-desktop.sh";
+        monitor_ = monitor;
+        suite_ = fs::temp_directory_path() / ("vinoreo-sound-" + std::to_string(getpid()));
+        fs::remove_all(suite_);
+        fs::create_directories(suite_ / "vinoreo");
+        fs::create_directories(suite_ / "discs");
+        exe_ = suite_ / "vinoreo" / "vinoreo";
+        fs::copy_file(VINOREO_EXE, exe_);
+        const fs::path discs = fs::path(VINOREO_EXE).parent_path().parent_path() / "discs";
+        fs::copy_file(discs / "demo.cue", suite_ / "discs" / "demo.cue");
+        fs::copy_file(discs / "demo.bin", suite_ / "discs" / "demo.bin");
+        // No play mode stored: normal mode, in which next and previous step one track.
+        std::ofstream(suite_ / "vinoreo" / "CD_Set.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
+        for (const char* d : {"runtime", "config"}) fs::create_directories(suite_ / d);
+        fs::permissions(suite_ / "runtime", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (suite_ / "runtime").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (suite_ / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (!suite_.empty()) fs::remove_all(suite_);
+    }
+
+    // Presses the left button over a point of the window, holds it 0.1 s and lets it go; returns
+    // when the press had been sent (the moment it reached the display lies before that).
+    Steady::time_point Press(int x, int y) {
+        Shell("xdotool mousemove " + std::to_string(left_ + x) + " " + std::to_string(top_ + y) + " mousedown 1");
+        const auto pressed = Steady::now();
+        std::this_thread::sleep_for(100ms);
+        Shell("xdotool mouseup 1");
+        return pressed;
+    }
+
+    std::string monitor_;
+    fs::path suite_, exe_;
+    int left_ = 0, top_ = 0;
+};
+
+// Play, next after 2 s, previous after 2 s: after each of next and previous the sound is cut and
+// comes back with the new track within the track change's 0.3 s pause and half a second more,
+// give or take a loaded machine's delays (the bound of 1 s still fails a wait of 1.5 s).
+TEST_F(PlayerSoundTest, NextAndPreviousSoundAgainSoonAfterThePress) {
+    const QImage emptyStage = QImage(VINOREO_STAGE_PNG).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(emptyStage.isNull());
+    testing_support::ProgramProcess player(exe_);
+    const std::string id = testing_support::FindWindowByClass("^vinoreo$");
+    ASSERT_FALSE(id.empty()) << "the player's window did not appear";
+    const auto g = testing_support::GetWindowGeometry(id);
+    left_ = g.x;
+    top_ = g.y;
+    // The disc is open once the dancers rest on the stage.
+    const auto until = Steady::now() + 15s;
+    while (Differences(Screenshot().copy(left_ + 10, top_ + 110, 210, 120), emptyStage) < 1000) {
+        ASSERT_LT(Steady::now(), until) << "the demo disc was not opened";
+        std::this_thread::sleep_for(100ms);
+    }
+
+    MonitorRecorder recorder(monitor_);
+    Press(16 + 60, 256 + 8);  // play: track 1
+    std::this_thread::sleep_for(2s);
+    const auto next = Press(136 + 20, 272 + 8);  // track 2
+    std::this_thread::sleep_for(2s);
+    const auto previous = Press(16 + 20, 272 + 8);  // track 1
+    std::this_thread::sleep_for(1500ms);
+    const auto samples = recorder.Stop();
+
+    const auto afterNext = testing_support::SoundAgainAfter(recorder, samples, next);
+    const auto afterPrevious = testing_support::SoundAgainAfter(recorder, samples, previous);
+    ASSERT_TRUE(afterNext) << "no sound after next";
+    ASSERT_TRUE(afterPrevious) << "no sound after previous";
+    std::printf("press to sound: next %lld ms, previous %lld ms\n", static_cast<long long>(afterNext->count()),
+                static_cast<long long>(afterPrevious->count()));
+    EXPECT_LE(*afterNext, 1000ms);
+    EXPECT_LE(*afterPrevious, 1000ms);
+}
+
+}  // namespace
