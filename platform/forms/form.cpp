@@ -25,7 +25,10 @@ using detail::RT;
 
 // ---------------------------------------------------------------- pictures by name
 
-void SetPictureSource(PictureSource source) { RT().pictureSource = std::move(source); }
+void SetPictureSource(PictureSource source) {
+    RT().pictureSource = std::move(source);
+    SetPictureSizeSource(nullptr);
+}
 
 std::optional<Picture> LoadNamedPicture(const std::string& name) {
     if (name.empty()) return std::nullopt;
