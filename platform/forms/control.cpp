@@ -344,8 +344,7 @@ void PictureBox::MakeCanvas() const {
     DecodePicture();
     if (!canvasPending_) return;
     canvasPending_ = false;
-    canvas_ = Picture(pendingWidth_, pendingHeight_, backColor_);
-    detail::CopyInto(canvas_, picture_);
+    canvas_ = detail::FreshCanvas(pendingWidth_, pendingHeight_, backColor_, picture_);
 }
 
 void PictureBox::SetPicture(const Picture& picture) {

@@ -148,6 +148,14 @@ void CopyInto(Picture& dst, const Picture& src) {
     for (int y = 0; y < h; ++y) std::memcpy(dst.Row(y), src.Row(y), std::size_t(w) * 4);
 }
 
+Picture FreshCanvas(int width, int height, Color back, const Picture& picture) {
+    // A picture that fills the canvas is the canvas: one copy, nothing filled beneath it.
+    if (picture.Width() == std::max(0, width) && picture.Height() == std::max(0, height)) return picture;
+    Picture canvas(width, height, back);
+    CopyInto(canvas, picture);
+    return canvas;
+}
+
 MouseEvent MakeEvent(QMouseEvent* e, int button) {
     MouseEvent m;
     m.button = button;
@@ -286,8 +294,7 @@ Control* Form::FindControl(const std::string& name, int index) const {
 }
 
 void Form::ResetCanvas() {
-    canvas_ = Picture(width_, height_, backColor_);
-    detail::CopyInto(canvas_, picture_);
+    canvas_ = detail::FreshCanvas(width_, height_, backColor_, picture_);
     dirty_ = true;
 }
 
