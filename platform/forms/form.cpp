@@ -294,8 +294,15 @@ Control* Form::FindControl(const std::string& name, int index) const {
 }
 
 void Form::ResetCanvas() {
-    canvas_ = detail::FreshCanvas(width_, height_, backColor_, picture_);
+    canvas_ = Picture();
+    canvasPending_ = true;
     dirty_ = true;
+}
+
+void Form::MakeCanvas() const {
+    if (!canvasPending_) return;
+    canvasPending_ = false;
+    canvas_ = detail::FreshCanvas(width_, height_, backColor_, picture_);
 }
 
 void Form::ApplyDefinition() {
@@ -569,6 +576,7 @@ void Form::Move(int left, int top, int width, int height) {
     width = std::max(0, width - frameWidth_);
     height = std::max(0, height - frameHeight_);
     const bool resized = width != width_ || height != height_;
+    if (resized) MakeCanvas();  // at the old size: a new size keeps what it holds at its top left
     width_ = width;
     height_ = height;
     if (resized) {

@@ -564,8 +564,8 @@ public:
     void Move(int left, int top, int width, int height);
 
     // Background picture and the persistent image, as for a picture box.
-    Picture& Canvas() { dirty_ = true; return canvas_; }
-    const Picture& Canvas() const { return canvas_; }
+    Picture& Canvas() { MakeCanvas(); dirty_ = true; return canvas_; }
+    const Picture& Canvas() const { MakeCanvas(); return canvas_; }
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(const Picture& picture);
     bool AutoRedraw() const { return autoRedraw_; }
@@ -728,7 +728,12 @@ private:
     bool outerSize_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;
     int frameLeft_ = 0, frameTop_ = 0;  // the frame's left and top widths
-    Picture picture_, canvas_;
+    // The canvas is made from the background colour and picture when first shown or drawn
+    // into: a window that takes another picture while it loads would otherwise make it twice.
+    void MakeCanvas() const;
+    Picture picture_;
+    mutable Picture canvas_;
+    mutable bool canvasPending_ = false;
     Color backColor_{0xc0, 0xc0, 0xc0};
     bool autoRedraw_ = false, keyPreview_ = false;
     std::optional<Region> region_;
