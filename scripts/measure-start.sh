@@ -12,8 +12,9 @@
 #                                                          started right after this build's)
 # Each start is timed by build/bench/start_to_map, which watches the root window for the map
 # and ends the program (and so frees its instance lock) before the next start. Besides the
-# wall time it reports the CPU time the program had used by the map; its median is the last
-# column (less disturbed than the wall time when the machine is loaded).
+# wall time it reports the CPU time the program had used by the map ("cpu ms", a median; less
+# disturbed than the wall time on a loaded machine), and "paired" is the median of each
+# start's ratio to the bare window started just before it (robust when the load drifts).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${MEASURE_START_INSIDE:-}" ]; then
@@ -61,32 +62,34 @@ for e in "${entries[@]}"; do
   "$timer" --term --after-map 2500 -- "${e#*:}" >/dev/null || echo "measure-start: the first start of ${e%%:*} showed no window" >&2
 done
 
-declare -A times cpus
+declare -A times cpus pairs
 for ((r = 1; r <= rounds; r++)); do
   last=""
   for e in "${entries[@]}"; do
     label=${e%%:*}
     # One bare window before each program (a baseline and its program share one).
     if [ "${label%(before)}" != "$last" ]; then
-      read -r t _ _ c _ < <("$timer" -- "$bare")
-      times[bare]+="$t "
+      read -r tb _ _ c _ < <("$timer" -- "$bare")
+      times[bare]+="$tb "
       cpus[bare]+="$c "
     fi
     last=${label%(before)}
     read -r t _ _ c _ < <("$timer" -- "${e#*:}")
     times[$label]+="$t "
     cpus[$label]+="$c "
+    pairs[$label]+="$(awk -v t="$t" -v b="$tb" 'BEGIN { if (t + 0 > 0 && b + 0 > 0) printf "%.3f", t / b; else print "none" }') "
   done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 median() { tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "none"; else if (NR % 2) print a[(NR+1)/2]; else printf "%.2f\n", (a[NR/2]+a[NR/2+1])/2}'; }
 b=$(echo "${times[bare]}" | median)
-printf '%-18s %10s %7s %12s   %s\n' program "median ms" ratio "cpu ms" "all starts (ms)"
-printf '%-18s %10s %7s %12s   %s\n' bare_window "$b" 1.00 "$(echo "${cpus[bare]}" | median)" "${times[bare]}"
+printf '%-18s %10s %7s %7s %8s   %s\n' program "median ms" ratio paired "cpu ms" "all starts (ms)"
+printf '%-18s %10s %7s %7s %8s   %s\n' bare_window "$b" 1.00 1.00 "$(echo "${cpus[bare]}" | median)" "${times[bare]}"
 for e in "${entries[@]}"; do
   label=${e%%:*}
   m=$(echo "${times[$label]}" | median)
   ratio=$(awk -v m="$m" -v b="$b" 'BEGIN { if (m == "none" || b == 0) print "-"; else printf "%.2f", m / b }')
-  printf '%-18s %10s %7s %12s   %s\n' "$label" "$m" "$ratio" "$(echo "${cpus[$label]}" | median)" "${times[$label]}"
+  paired=$(echo "${pairs[$label]}" | median | awk '{ if ($1 == "none") print "-"; else printf "%.2f", $1 }')
+  printf '%-18s %10s %7s %7s %8s   %s\n' "$label" "$m" "$ratio" "$paired" "$(echo "${cpus[$label]}" | median)" "${times[$label]}"
 done
