@@ -38,10 +38,13 @@ void SetPictureFolder(std::filesystem::path folder) {
 
 std::filesystem::path PictureFolder() {
     if (FolderOverride()) return *FolderOverride();
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return exe.parent_path();
+    // The executable does not move while it runs: its folder is read once.
+    static const std::filesystem::path folder = [] {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::filesystem::path() : exe.parent_path();
+    }();
+    return folder;
 }
 
 std::optional<platform::Picture> LoadPicture(const PictureKey& key, int index) {
@@ -59,8 +62,8 @@ std::optional<platform::Picture> LoadPicture(const PictureKey& key, int index) {
     return platform::Picture::LoadFromData(std::span<const std::uint8_t>(p->data, p->size));
 }
 
-std::optional<platform::Picture> LoadPictureByName(std::string_view program, EmbeddedTable table,
-                                                   std::string_view nameAndIndex) {
+// "<name>#<index>" or "<name>" (index -1); nothing for a malformed index.
+std::optional<std::pair<std::string_view, int>> SplitName(std::string_view nameAndIndex) {
     std::string_view name = nameAndIndex;
     int index = -1;
     if (auto hash = nameAndIndex.find('#'); hash != std::string_view::npos) {
@@ -71,7 +74,22 @@ std::optional<platform::Picture> LoadPictureByName(std::string_view program, Emb
             index = index * 10 + (c - '0');
         }
     }
-    return LoadPicture(PictureKey{program, name, index, table}, index);
+    return std::pair{name, index};
+}
+
+std::optional<platform::Picture> LoadPictureByName(std::string_view program, EmbeddedTable table,
+                                                   std::string_view nameAndIndex) {
+    const auto split = SplitName(nameAndIndex);
+    if (!split) return std::nullopt;
+    return LoadPicture(PictureKey{program, split->first, split->second, table}, split->second);
+}
+
+std::optional<std::pair<int, int>> ListedPictureSize(EmbeddedTable table, std::string_view nameAndIndex) {
+    const auto split = SplitName(nameAndIndex);
+    if (!split) return std::nullopt;
+    const EmbeddedPicture* p = Find(PictureKey{{}, split->first, split->second, table}, split->second);
+    if (!p) return std::nullopt;
+    return std::pair{p->width, p->height};
 }
 
 std::optional<platform::Picture> LoadPicture(const PictureKey& key) {

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assets/picture_list.h"
@@ -93,6 +94,10 @@ consteval const char* CheckedPictureName(std::span<const PictureEntry> list, con
 // The picture of a window definition's name (as above) from a program's pictures.
 std::optional<platform::Picture> LoadPictureByName(std::string_view program, EmbeddedTable table,
                                                    std::string_view nameAndIndex);
+
+// The listed size (width, height) of the picture of a window definition's name, known without
+// decoding it (a hand-made replacement is used only at that size); nothing when not listed.
+std::optional<std::pair<int, int>> ListedPictureSize(EmbeddedTable table, std::string_view nameAndIndex);
 
 // The pictures of a program listed under `name`, as its bitmap resources numbered by their
 // index (for platform::SetBitmapResources; the bytes stay in the program's table).

@@ -10,6 +10,8 @@ void UsePlayerPictures() {
     platform::SetPictureSource([](const std::string& name) {
         return assets::LoadPictureByName("vinoreo", &assets::vinoreo::Embedded, name);
     });
+    platform::SetPictureSizeSource(
+        [](const std::string& name) { return assets::ListedPictureSize(&assets::vinoreo::Embedded, name); });
 }
 
 }  // namespace vinoreo

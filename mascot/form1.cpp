@@ -20,9 +20,11 @@ void Form1::Form_Load() {
     CurrentMascot = 0;
     SetMascotWindowStyle(CurrentMascot);
     const std::filesystem::path folder = platform::App::Path();
+    const platform::Picture none;
     for (int s = 0; s < kMascotCount; ++s)
-        LoadMascotRegions(s, picChar.Exists(s) ? picChar[s].GetPicture() : platform::Picture{}, folder,
-                          picRgnBuffer.BackColor());
+        LoadMascotRegions(
+            s, [&]() -> const platform::Picture& { return picChar.Exists(s) ? picChar[s].GetPicture() : none; },
+            folder, picRgnBuffer.BackColor());
     FollowActiveWindow();
     Show();
     ActiveWindowTimer.SetEnabled(true);

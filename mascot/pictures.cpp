@@ -22,6 +22,8 @@ void UseMascotPictures() {
     platform::SetPictureSource([](const std::string& name) {
         return assets::LoadPictureByName("mirevane", &assets::mirevane::Embedded, name);
     });
+    platform::SetPictureSizeSource(
+        [](const std::string& name) { return assets::ListedPictureSize(&assets::mirevane::Embedded, name); });
 }
 
 platform::Picture StripPicture(int set) {

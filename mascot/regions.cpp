@@ -120,12 +120,14 @@ std::optional<Region> LoadRegionFile(const std::filesystem::path& path, int widt
     return region;
 }
 
-void LoadMascotRegions(int set, const platform::Picture& strip, const std::filesystem::path& folder,
-                       platform::Color background) {
+void LoadMascotRegions(int set, const std::function<const platform::Picture&()>& strip,
+                       const std::filesystem::path& folder, platform::Color background) {
     MascotRecord& m = Mascots[std::size_t(set)];
     const int w = m.frameWidth, h = m.frameHeight;
     m.frameRegions.assign(std::size_t(m.lastFrame) + 1, std::nullopt);
-    platform::Picture work(w, h, background);
+    // The strip and the work picture are needed only for a frame without a region file.
+    const platform::Picture* frames = nullptr;
+    platform::Picture work;
     for (int f = 0; f <= m.lastFrame; ++f) {
         const std::filesystem::path path = RegionFilePath(folder, m.regionFileBase, f);
         std::error_code ec;
@@ -133,13 +135,19 @@ void LoadMascotRegions(int set, const platform::Picture& strip, const std::files
             m.frameRegions[std::size_t(f)] = LoadRegionFile(path, w, h);
             continue;
         }
+        if (!frames) frames = &strip(), work = platform::Picture(w, h, background);
         work.Fill(background);
-        platform::BitBlt(work, 0, 0, w, h, strip, f * w, 0, platform::RasterOp::SrcCopy);
+        platform::BitBlt(work, 0, 0, w, h, *frames, f * w, 0, platform::RasterOp::SrcCopy);
         std::optional<Region> r = RegionFromBitmap(work);
         if (!r) continue;
         SaveRegionFile(*r, path);
         m.frameRegions[std::size_t(f)] = std::move(r);
     }
+}
+
+void LoadMascotRegions(int set, const platform::Picture& strip, const std::filesystem::path& folder,
+                       platform::Color background) {
+    LoadMascotRegions(set, [&strip]() -> const platform::Picture& { return strip; }, folder, background);
 }
 
 void DeleteMascotRegions() {

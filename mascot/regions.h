@@ -7,6 +7,7 @@
 // right, bottom), every value a 32-bit little-endian integer.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,7 +50,10 @@ std::optional<platform::Region> LoadRegionFile(const std::filesystem::path& path
 
 // Fills the frame regions of set `set` from its strip: from each frame's file when it exists
 // (used as it is, even when it gives no region), else by scanning the frame and saving the file.
-// `background`: the colour of the work picture before a frame is copied into it.
+// `background`: the colour of the work picture before a frame is copied into it. The strip is
+// asked for only when a frame has no file (a start with every file present never decodes it).
+void LoadMascotRegions(int set, const std::function<const platform::Picture&()>& strip,
+                       const std::filesystem::path& folder, platform::Color background);
 void LoadMascotRegions(int set, const platform::Picture& strip, const std::filesystem::path& folder,
                        platform::Color background);
 

@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libpng-dev
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
   libglib2.0-dev gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
   libpulse-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev libcrypt-dev

@@ -11,6 +11,8 @@ void UseChangerPictures() {
     platform::SetPictureSource([](const std::string& name) {
         return assets::LoadPictureByName("murivex", &assets::murivex::Embedded, name);
     });
+    platform::SetPictureSizeSource(
+        [](const std::string& name) { return assets::ListedPictureSize(&assets::murivex::Embedded, name); });
     UseBonusBitmaps(assets::murivex::BonusBitmaps());
 }
 

@@ -10,6 +10,8 @@ void UseClockPictures() {
     platform::SetPictureSource([](const std::string& name) {
         return assets::LoadPictureByName("lumasol", &assets::lumasol::Embedded, name);
     });
+    platform::SetPictureSizeSource(
+        [](const std::string& name) { return assets::ListedPictureSize(&assets::lumasol::Embedded, name); });
 }
 
 }  // namespace lumasol

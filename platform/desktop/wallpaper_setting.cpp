@@ -3,6 +3,7 @@
 
 #include "platform/desktop/wallpaper_setting.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <poll.h>
@@ -34,6 +35,51 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // ---- GSettings.
 
+// GIO (and the libraries it brings along) is opened when a wallpaper is first set through
+// GSettings, not when the program starts. The calls below go through pointers of the same names,
+// filled from the library once; without it nothing is written there.
+#define SUITE_GIO_FUNCTIONS(X) \
+    X(g_filename_to_uri) \
+    X(g_free) \
+    X(g_object_unref) \
+    X(g_settings_apply) \
+    X(g_settings_delay) \
+    X(g_settings_new_full) \
+    X(g_settings_schema_get_key) \
+    X(g_settings_schema_has_key) \
+    X(g_settings_schema_key_get_value_type) \
+    X(g_settings_schema_key_range_check) \
+    X(g_settings_schema_key_unref) \
+    X(g_settings_schema_source_get_default) \
+    X(g_settings_schema_source_lookup) \
+    X(g_settings_schema_unref) \
+    X(g_settings_set_value) \
+    X(g_settings_sync) \
+    X(g_variant_is_of_type) \
+    X(g_variant_new_string) \
+    X(g_variant_ref_sink) \
+    X(g_variant_unref)
+
+#define SUITE_GIO_POINTER(name) decltype(&::name) name = nullptr;
+SUITE_GIO_FUNCTIONS(SUITE_GIO_POINTER)
+#undef SUITE_GIO_POINTER
+
+bool LoadGio() {
+    static const bool loaded = [] {
+        void* lib = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;
+        bool all = true;
+#define SUITE_GIO_SYMBOL(name) \
+    name = reinterpret_cast<decltype(&::name)>(::dlsym(lib, #name)); \
+    all = all && name != nullptr;
+        SUITE_GIO_FUNCTIONS(SUITE_GIO_SYMBOL)
+#undef SUITE_GIO_SYMBOL
+        return all;  // the library stays open for the rest of the process
+    }();
+    return loaded;
+}
+#undef SUITE_GIO_FUNCTIONS
+
 struct GSettingsPlan {
     const char* schema;
     const char* pictureKey;      // the picture as a file URI ...
@@ -56,6 +102,7 @@ void SetString(GSettings* s, GSettingsSchema* schema, const char* key, const cha
 }
 
 void WriteGSettings(const GSettingsPlan& plan, const std::string& path, bool tiled) {
+    if (!LoadGio()) return;
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     if (!source) return;
     GSettingsSchema* schema = g_settings_schema_source_lookup(source, plan.schema, TRUE);

@@ -7,8 +7,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QIcon>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -127,6 +131,49 @@ void LoadQtTranslations() {
 }
 
 namespace {
+
+// An icon made when first painted or measured.
+class LateIconEngine : public QIconEngine {
+public:
+    explicit LateIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new LateIconEngine(*this); }
+
+private:
+    QIcon& Icon() {
+        if (!made_) icon_ = make_(), made_ = true;
+        return icon_;
+    }
+    std::function<QIcon()> make_;
+    QIcon icon_;
+    bool made_ = false;
+};
+
+// The style the programs start with, unchanged but for one thing: a menu bar takes the icon
+// of its extension button (shown only when the menus do not fit) from the style as it is made,
+// and the style reads the icon's picture through Qt's image reader, which loads every
+// image-format plugin of the system first; here the icon is made when first shown.
+class StartStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        QStyle* base = baseStyle();
+        return QIcon(new LateIconEngine([base, which] { return base->standardIcon(which, nullptr, nullptr); }));
+    }
+};
 
 void RunEndGuards() {
     auto& rt = RT();
@@ -278,6 +325,8 @@ Application::Application(int& argc, char** argv, std::string title, Backend back
     }
     QApplication::setQuitOnLastWindowClosed(false);
     if (backend == Backend::Live) {
+        // The style the user's settings chose, by name, under the start style.
+        QApplication::setStyle(new detail::StartStyle(QApplication::style()->name()));
         detail::LoadQtTranslations();
         rt.timerPump = new QTimer();
         rt.timerPump->setSingleShot(true);

@@ -320,18 +320,36 @@ void PictureBox::Apply(const ControlDef& def) {
     autoRedraw_ = def.autoRedraw;
     oleDropMode_ = def.oleDropMode;
     borderStyle_ = def.borderStyle == BorderStyle::None ? BorderStyle::None : BorderStyle::FixedSingle;
-    picture_ = LoadNamedPicture(def.picture).value_or(Picture());
+    picture_ = Picture();
+    pendingPicture_ = def.picture;
     ResetCanvas();
 }
 
 void PictureBox::ResetCanvas() {
-    canvas_ = Picture(InnerWidth(), InnerHeight(), backColor_);
-    detail::CopyInto(canvas_, picture_);
+    canvas_ = Picture();
+    canvasPending_ = true;
+    pendingWidth_ = InnerWidth();
+    pendingHeight_ = InnerHeight();
     dirty_ = true;
+}
+
+void PictureBox::DecodePicture() const {
+    if (pendingPicture_.empty()) return;
+    const std::string name = std::move(pendingPicture_);
+    pendingPicture_.clear();
+    picture_ = LoadNamedPicture(name).value_or(Picture());
+}
+
+void PictureBox::MakeCanvas() const {
+    DecodePicture();
+    if (!canvasPending_) return;
+    canvasPending_ = false;
+    canvas_ = detail::FreshCanvas(pendingWidth_, pendingHeight_, backColor_, picture_);
 }
 
 void PictureBox::SetPicture(const Picture& picture) {
     EnsureLoaded();
+    pendingPicture_.clear();
     picture_ = picture;
     ResetCanvas();
 }
@@ -368,8 +386,12 @@ WindowHandle PictureBox::Hwnd() const {
 }
 
 void PictureBox::Move(int left, int top, int width, int height) {
+    EnsureLoaded();
+    // A new size keeps what the canvas holds at its top left: one not made yet is made first
+    // at the size it had (a move alone leaves it to be made later).
+    if (canvasPending_ && (std::max(0, width) != width_ || std::max(0, height) != height_)) MakeCanvas();
     Control::Move(left, top, width, height);
-    if (canvas_.Width() != InnerWidth() || canvas_.Height() != InnerHeight()) {
+    if (!canvasPending_ && (canvas_.Width() != InnerWidth() || canvas_.Height() != InnerHeight())) {
         canvas_.Resize(InnerWidth(), InnerHeight(), backColor_);
         dirty_ = true;
     }
@@ -401,15 +423,45 @@ Image::Image(Form* form, std::string name, int index, ControlArrayBase* array)
     if (index < 0 && !array) form_->Register(this);
 }
 
+namespace {
+PictureSizeSource& SizeSource() {
+    static PictureSizeSource source;
+    return source;
+}
+}  // namespace
+
+void SetPictureSizeSource(PictureSizeSource source) { SizeSource() = std::move(source); }
+
 void Image::Apply(const ControlDef& def) {
     Control::Apply(def);
     stretch_ = def.stretch;
+    picture_ = Picture();
+    pendingPicture_.clear();
+    // A picture of known size is decoded when first shown or read (most images of a window are
+    // hidden picture sources); the image takes its size now, as it would from the picture.
+    std::optional<std::pair<int, int>> size;
+    if (!def.picture.empty() && SizeSource()) size = SizeSource()(def.picture);
+    if (size && size->first > 0 && size->second > 0) {
+        pendingPicture_ = def.picture;
+        if (!stretch_) width_ = size->first, height_ = size->second;
+        return;
+    }
     picture_ = LoadNamedPicture(def.picture).value_or(Picture());
     if (!stretch_ && !picture_.IsNull()) width_ = picture_.Width(), height_ = picture_.Height();
 }
 
+const Picture& Image::GetPicture() const {
+    if (!pendingPicture_.empty()) {
+        const std::string name = std::move(pendingPicture_);
+        pendingPicture_.clear();
+        picture_ = LoadNamedPicture(name).value_or(Picture());
+    }
+    return picture_;
+}
+
 void Image::SetPicture(const Picture& picture) {
     EnsureLoaded();
+    pendingPicture_.clear();
     picture_ = picture;
     if (!stretch_ && !picture_.IsNull()) {
         width_ = picture_.Width();

@@ -25,7 +25,10 @@ using detail::RT;
 
 // ---------------------------------------------------------------- pictures by name
 
-void SetPictureSource(PictureSource source) { RT().pictureSource = std::move(source); }
+void SetPictureSource(PictureSource source) {
+    RT().pictureSource = std::move(source);
+    SetPictureSizeSource(nullptr);
+}
 
 std::optional<Picture> LoadNamedPicture(const std::string& name) {
     if (name.empty()) return std::nullopt;
@@ -143,6 +146,14 @@ int KeyCodeFromQt(int k) {
 void CopyInto(Picture& dst, const Picture& src) {
     int w = std::min(dst.Width(), src.Width()), h = std::min(dst.Height(), src.Height());
     for (int y = 0; y < h; ++y) std::memcpy(dst.Row(y), src.Row(y), std::size_t(w) * 4);
+}
+
+Picture FreshCanvas(int width, int height, Color back, const Picture& picture) {
+    // A picture that fills the canvas is the canvas: one copy, nothing filled beneath it.
+    if (picture.Width() == std::max(0, width) && picture.Height() == std::max(0, height)) return picture;
+    Picture canvas(width, height, back);
+    CopyInto(canvas, picture);
+    return canvas;
 }
 
 MouseEvent MakeEvent(QMouseEvent* e, int button) {
@@ -283,9 +294,15 @@ Control* Form::FindControl(const std::string& name, int index) const {
 }
 
 void Form::ResetCanvas() {
-    canvas_ = Picture(width_, height_, backColor_);
-    detail::CopyInto(canvas_, picture_);
+    canvas_ = Picture();
+    canvasPending_ = true;
     dirty_ = true;
+}
+
+void Form::MakeCanvas() const {
+    if (!canvasPending_) return;
+    canvasPending_ = false;
+    canvas_ = detail::FreshCanvas(width_, height_, backColor_, picture_);
 }
 
 void Form::ApplyDefinition() {
@@ -559,6 +576,7 @@ void Form::Move(int left, int top, int width, int height) {
     width = std::max(0, width - frameWidth_);
     height = std::max(0, height - frameHeight_);
     const bool resized = width != width_ || height != height_;
+    if (resized) MakeCanvas();  // at the old size: a new size keeps what it holds at its top left
     width_ = width;
     height_ = height;
     if (resized) {

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/application.h"
@@ -137,8 +138,14 @@ struct FormDef {
 // Where the pictures named in window definitions come from. The default looks for a Qt resource
 // ":/<name>", then a file of that name in the program's folder. A missing picture gives none.
 using PictureSource = std::function<std::optional<Picture>(const std::string& name)>;
-void SetPictureSource(PictureSource source);
+void SetPictureSource(PictureSource source);  // also forgets the size source below
 std::optional<Picture> LoadNamedPicture(const std::string& name);
+// The sizes of the pictures the source gives, where they are known without decoding (a
+// program's own pictures are listed with their sizes). With it, an image control decodes its
+// picture only when it is shown or read, as a picture box always does; without it (nothing, or
+// nothing for a name), an image decodes its picture when its form loads.
+using PictureSizeSource = std::function<std::optional<std::pair<int, int>>(const std::string& name)>;  // width, height
+void SetPictureSizeSource(PictureSizeSource source);
 
 class Control {
 public:
@@ -275,9 +282,9 @@ public:
 
     // The drawing surface, the inner size of the control: the background colour and picture,
     // plus whatever the program drew since the last Cls.
-    Picture& Canvas() { dirty_ = true; return canvas_; }
-    const Picture& Canvas() const { return canvas_; }
-    const Picture& GetPicture() const { return picture_; }
+    Picture& Canvas() { MakeCanvas(); dirty_ = true; return canvas_; }
+    const Picture& Canvas() const { MakeCanvas(); return canvas_; }
+    const Picture& GetPicture() const { DecodePicture(); return picture_; }
     void SetPicture(const Picture& picture);  // new background; the canvas starts afresh from it
     bool AutoRedraw() const { return autoRedraw_; }
     void SetAutoRedraw(bool on) { autoRedraw_ = on; }
@@ -319,10 +326,19 @@ public:
 private:
     OleDropMode oleDropMode_ = OleDropMode::None;
     void ResetCanvas();
+    // The picture of the definition is decoded, and the canvas made from the background colour
+    // and the picture, when first used (shown, drawn into or read), not when the form loads:
+    // most picture boxes of a window are hidden picture sources that the program reads later,
+    // if at all, and decoding them all would keep the window from the screen meanwhile.
+    void DecodePicture() const;
+    void MakeCanvas() const;
     BorderStyle borderStyle_ = BorderStyle::None;
     QWidget* host_ = nullptr;  // the inner area, inside the border
-    Picture picture_;
-    Picture canvas_;
+    mutable std::string pendingPicture_;  // the definition's picture, not decoded yet
+    mutable bool canvasPending_ = false;  // the canvas is the fresh one of this size, not made yet
+    int pendingWidth_ = 0, pendingHeight_ = 0;
+    mutable Picture picture_;
+    mutable Picture canvas_;
     Color backColor_{255, 255, 255};
     bool autoRedraw_ = false;
 
@@ -337,7 +353,7 @@ public:
     Image(Form* form, std::string name) : Image(form, std::move(name), -1, nullptr) {}
     Image(Form* form, std::string name, int index, ControlArrayBase* array);
 
-    const Picture& GetPicture() const { return picture_; }
+    const Picture& GetPicture() const;
     void SetPicture(const Picture& picture);  // a null picture clears it
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
@@ -346,7 +362,8 @@ public:
     void CreateWidget(QWidget* parent) override;
 
 private:
-    Picture picture_;
+    mutable std::string pendingPicture_;  // the definition's picture, not decoded yet
+    mutable Picture picture_;
     bool stretch_ = false;
 };
 
@@ -547,8 +564,8 @@ public:
     void Move(int left, int top, int width, int height);
 
     // Background picture and the persistent image, as for a picture box.
-    Picture& Canvas() { dirty_ = true; return canvas_; }
-    const Picture& Canvas() const { return canvas_; }
+    Picture& Canvas() { MakeCanvas(); dirty_ = true; return canvas_; }
+    const Picture& Canvas() const { MakeCanvas(); return canvas_; }
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(const Picture& picture);
     bool AutoRedraw() const { return autoRedraw_; }
@@ -711,7 +728,12 @@ private:
     bool outerSize_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;
     int frameLeft_ = 0, frameTop_ = 0;  // the frame's left and top widths
-    Picture picture_, canvas_;
+    // The canvas is made from the background colour and picture when first shown or drawn
+    // into: a window that takes another picture while it loads would otherwise make it twice.
+    void MakeCanvas() const;
+    Picture picture_;
+    mutable Picture canvas_;
+    mutable bool canvasPending_ = false;
     Color backColor_{0xc0, 0xc0, 0xc0};
     bool autoRedraw_ = false, keyPreview_ = false;
     std::optional<Region> region_;

@@ -81,6 +81,8 @@ Picture FromImage(const QImage& image);
 QRegion ToQRegion(const Region& r);
 // Copies the overlap of two pictures.
 void CopyInto(Picture& dst, const Picture& src);
+// A canvas of that size: the background colour with the picture at its top left.
+Picture FreshCanvas(int width, int height, Color back, const Picture& picture);
 // A mouse event of the run time from Qt's (position relative to the receiving widget).
 MouseEvent MakeEvent(QMouseEvent* e, int button);
 

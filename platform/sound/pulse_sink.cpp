@@ -19,6 +19,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -36,6 +38,71 @@ namespace {
 
 // How long a stream made ready for a channel's next streamed sound waits to be used.
 constexpr int kReadyStreamMs = 5000;
+
+// libpulse (with the codec and system libraries it brings along) is opened when the first sound
+// connects, not when the program starts: a program's window should not wait for a sound
+// library it may use only later. The calls below go through pointers of the same names, filled
+// from the library once; a machine without it plays through the null sink, as one without a
+// server does.
+#define SUITE_PULSE_FUNCTIONS(X) \
+    X(pa_context_connect) \
+    X(pa_context_disconnect) \
+    X(pa_context_get_state) \
+    X(pa_context_new_with_proplist) \
+    X(pa_context_rttime_new) \
+    X(pa_context_set_state_callback) \
+    X(pa_context_unref) \
+    X(pa_operation_cancel) \
+    X(pa_operation_unref) \
+    X(pa_proplist_free) \
+    X(pa_proplist_new) \
+    X(pa_proplist_sets) \
+    X(pa_rtclock_now) \
+    X(pa_sample_spec_equal) \
+    X(pa_sample_spec_valid) \
+    X(pa_stream_connect_playback) \
+    X(pa_stream_cork) \
+    X(pa_stream_disconnect) \
+    X(pa_stream_drain) \
+    X(pa_stream_get_state) \
+    X(pa_stream_get_time) \
+    X(pa_stream_new) \
+    X(pa_stream_set_state_callback) \
+    X(pa_stream_set_name) \
+    X(pa_stream_set_write_callback) \
+    X(pa_stream_unref) \
+    X(pa_stream_writable_size) \
+    X(pa_stream_write) \
+    X(pa_threaded_mainloop_free) \
+    X(pa_threaded_mainloop_get_api) \
+    X(pa_threaded_mainloop_lock) \
+    X(pa_threaded_mainloop_new) \
+    X(pa_threaded_mainloop_signal) \
+    X(pa_threaded_mainloop_start) \
+    X(pa_threaded_mainloop_stop) \
+    X(pa_threaded_mainloop_unlock) \
+    X(pa_threaded_mainloop_wait) \
+    X(pa_usec_to_bytes)
+
+#define SUITE_PULSE_POINTER(name) decltype(&::name) name = nullptr;
+SUITE_PULSE_FUNCTIONS(SUITE_PULSE_POINTER)
+#undef SUITE_PULSE_POINTER
+
+bool LoadPulse() {
+    static const bool loaded = [] {
+        void* lib = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;
+        bool all = true;
+#define SUITE_PULSE_SYMBOL(name) \
+    name = reinterpret_cast<decltype(&::name)>(::dlsym(lib, #name)); \
+    all = all && name != nullptr;
+        SUITE_PULSE_FUNCTIONS(SUITE_PULSE_SYMBOL)
+#undef SUITE_PULSE_SYMBOL
+        return all;  // the library stays open for the rest of the process
+    }();
+    return loaded;
+}
+#undef SUITE_PULSE_FUNCTIONS
 
 class PulseSink final : public SoundSink {
 public:
@@ -131,6 +198,7 @@ void PulseSink::OnContextState(pa_context*, void* self) {
 }
 
 std::unique_ptr<PulseSink> PulseSink::Connect(std::chrono::milliseconds timeout) {
+    if (!LoadPulse()) return nullptr;
     std::unique_ptr<PulseSink> sink(new PulseSink());
     sink->loop_ = pa_threaded_mainloop_new();
     if (!sink->loop_) return nullptr;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <filesystem>
@@ -109,6 +110,63 @@ TEST_F(PictureFiles, LoadsOtherDepthsAndAlphaAsOpaquePixels) {
     ASSERT_TRUE(q.has_value());
     EXPECT_EQ(q->Pixels()[0], 0xff0a141eu);
     EXPECT_EQ(q->Pixels()[1] >> 24, 0xffu);
+}
+
+// The common kinds are decoded without Qt's image reader; every kind, common or not, must give
+// exactly the pixels that Qt's reader gives (the dropped alpha, the expanded palette and grey).
+TEST_F(PictureFiles, EveryKindDecodesAsQtReadsIt) {
+    const Picture noise = Noise(13, 7);
+    QImage rgb = ToQImage(noise).copy();
+    QImage argb = rgb.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < argb.width(); ++x) argb.setPixel(x, 2, qRgba(x * 9, 200, 7, x * 19));
+    QImage indexed(5, 3, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgba(0, 255, 0, 0)});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) indexed.setPixel(x, y, (x + y) % 3);
+    QImage mono(9, 2, QImage::Format_Mono);
+    mono.fill(0);
+    mono.setPixel(3, 1, 1);
+    const QImage grey = rgb.convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey16 = rgb.convertToFormat(QImage::Format_Grayscale16);
+    const QImage rgb16 = rgb.convertToFormat(QImage::Format_RGBA64);
+    struct Case {
+        const char* name;
+        QImage image;
+        const char* format;
+        int quality;  // PNG: the compression; -1: the default
+    };
+    const Case cases[] = {
+        {"rgb.png", rgb, "PNG", -1},       {"argb.png", argb, "PNG", 0},    {"indexed.png", indexed, "PNG", -1},
+        {"mono.png", mono, "PNG", -1},     {"grey.png", grey, "PNG", -1},   {"grey16.png", grey16, "PNG", -1},
+        {"rgb16.png", rgb16, "PNG", -1},   {"rgb.bmp", rgb, "BMP", -1},     {"indexed.bmp", indexed, "BMP", -1},
+        {"mono.bmp", mono, "BMP", -1},     {"argb.bmp", argb, "BMP", -1},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir_ / c.name;
+        ASSERT_TRUE(c.image.save(QString::fromStdString(file.string()), c.format, c.quality)) << c.name;
+        const auto bytes = ReadAll(file);
+        const auto viaQt = ReadImageData(bytes, PictureLimits{});
+        ASSERT_TRUE(viaQt.has_value()) << c.name;
+        const auto loaded = Picture::LoadFromData(bytes);
+        ASSERT_TRUE(loaded.has_value()) << c.name;
+        EXPECT_TRUE(*loaded == FromQImage(*viaQt)) << c.name;
+        EXPECT_TRUE(Picture::Load(file) == loaded) << c.name;
+        // Cut short: refused, or read as far as it goes, as Qt's reader does (Qt leaves the rows
+        // of a cut BMP that it could not read undefined, so only the verdict is compared).
+        const auto cut = std::span(bytes).first(bytes.size() * 2 / 3);
+        EXPECT_EQ(Picture::LoadFromData(cut).has_value(), ReadImageData(cut, PictureLimits{}).has_value()) << c.name;
+    }
+    // A BMP stored top-down (negative height) reads the right way up.
+    std::vector<std::uint8_t> bmp = ReadAll(dir_ / "rgb.bmp");
+    const int height = 7, stride = (13 * 3 + 3) & ~3, offset = bmp[10] | bmp[11] << 8;
+    std::vector<std::uint8_t> topDown = bmp;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bmp.begin() + offset + (height - 1 - y) * stride, stride, topDown.begin() + offset + y * stride);
+    const std::int32_t negative = -height;
+    std::memcpy(topDown.data() + 22, &negative, 4);
+    const auto flipped = Picture::LoadFromData(topDown);
+    ASSERT_TRUE(flipped.has_value());
+    EXPECT_TRUE(*flipped == noise);
 }
 
 TEST_F(PictureFiles, MissingOrDamagedFilesGiveNothing) {
