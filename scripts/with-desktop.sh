@@ -48,6 +48,11 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY="$display"
+# A private desktop is a session of its own, with its own runtime folder: the programs' instance
+# locks of two sessions running side by side never meet (a sound server started around this
+# script stays reachable through PULSE_SERVER).
+mkdir -m 0700 "$dir/runtime"
+export XDG_RUNTIME_DIR="$dir/runtime"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
