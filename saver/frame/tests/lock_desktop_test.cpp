@@ -370,7 +370,10 @@ protected:
     }
 
     // Waits for exactly one box other than those in `except`; it must come within 1 s of `since`.
-    // How long it took goes to *took.
+    // How long it took goes to *took. (The test's inputs reach a saver where it takes input: the
+    // sword saver's first 5 s, and the early steps of a scene, which runs only in the short
+    // spells between two boxes; never a stretch in which a scene takes no input, as the sword
+    // saver's cut.)
     xcb_window_t ExpectABox(const char* what, Clock::time_point since, const std::set<xcb_window_t>& except = {},
                             long* took = nullptr) {
         xcb_window_t box = 0;
@@ -412,11 +415,7 @@ protected:
         Xdotool("xdotool key Return");
         long took = 0;
         const xcb_window_t message = ExpectABox("the wrong-password message", since, {box}, &took);
-        if (message) {
-            samples.push_back(took);
-            std::cout << "[ measure  ] " << SAVER_NAME << ": the message " << samples.back()
-                      << " ms after the wrong password's Return" << std::endl;
-        }
+        if (message) samples.push_back(took);
         auto b = screen.Boxes();
         EXPECT_EQ(std::find(b.begin(), b.end(), box), b.end()) << "the password box is still open";
         return message;
