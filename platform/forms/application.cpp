@@ -236,6 +236,12 @@ void DeliverDueTimers() {
     ScheduleTimers();
 }
 
+TimerHold::TimerHold() { ++RT().holdTimers; }
+TimerHold::~TimerHold() {
+    --RT().holdTimers;
+    ScheduleTimers();  // a tick held back comes at the next pump
+}
+
 void RaisePendingEnd() {
     if (!RT().endPending) return;
     RT().endPending = false;

@@ -36,7 +36,7 @@ struct Runtime {
     bool prevInstance = false;
     int lockFd = -1;
     QTimer* timerPump = nullptr;
-    int holdTimers = 0;   // >0 while Show waits on window-system events
+    int holdTimers = 0;   // >0 while Show waits on window-system events, or a TimerHold lives
     int msgBoxDepth = 0;  // >0 while a message box or popup menu is open
     int loopDepth = 0;    // nested loops running
     PictureSource pictureSource;
@@ -58,6 +58,15 @@ void ScheduleTimers();      // live: arm the pump for the earliest due timer
 void DeliverDueTimers();    // runs every due timer once (not when held or already running)
 void AddTimer(TimerControl* t);
 void RemoveTimer(TimerControl* t);
+// Holds every timer of the program while it lives: no tick in any loop (DoEvents, a modal loop,
+// a dialog of Qt's own); a tick that fell due meanwhile comes at the next pump after it.
+class TimerHold {
+public:
+    TimerHold();
+    ~TimerHold();
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+};
 
 // After handlers ran: repaint what the program drew into canvases.
 void FlushDrawing();
@@ -101,6 +110,14 @@ struct Extents {
 };
 std::optional<Extents> FrameExtents(QWidget* w, bool ask);
 bool QueryPointer(int& x, int& y, bool& leftDown);
+// The keyboard or the pointer grabbed for our client on the window `w`, with owner events: input
+// over any window of ours reaches it as usual, all other input comes to `w`. Grabbing again what
+// we hold already moves the grab without letting go of it. False when the server refuses (another
+// client holds a grab, `w` is not viewable). The grabs end with the connection.
+bool GrabKeyboard(QWidget* w);
+bool GrabPointer(QWidget* w);
+// The input focus to `w` at once (it must be viewable), without asking the window manager.
+void SetInputFocus(QWidget* w);
 }  // namespace x11
 
 // Runs program code called from a Qt frame (a signal, an event handler): an end request stops

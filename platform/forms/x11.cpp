@@ -145,4 +145,36 @@ bool QueryPointer(int& x, int& y, bool& leftDown) {
     return true;
 }
 
+bool GrabKeyboard(QWidget* w) {
+    auto* c = Connection();
+    if (!c || !w) return false;
+    auto cookie = xcb_grab_keyboard(c, 1, xcb_window_t(w->winId()), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC);
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(c, cookie, nullptr);
+    const bool ok = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return ok;
+}
+
+bool GrabPointer(QWidget* w) {
+    auto* c = Connection();
+    if (!c || !w) return false;
+    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                                 XCB_EVENT_MASK_LEAVE_WINDOW;
+    auto cookie = xcb_grab_pointer(c, 1, xcb_window_t(w->winId()), events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                   XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr);
+    const bool ok = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return ok;
+}
+
+void SetInputFocus(QWidget* w) {
+    auto* c = Connection();
+    if (!c || !w) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(w->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 }  // namespace platform::detail::x11

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -32,7 +33,9 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/forms/application.h"
+#include "platform/forms/internal.h"
 #include "platform/forms/msgbox.h"
+#include "platform/saver/lock_box.h"
 #include "platform/saver/scaled_screen.h"
 #include "platform/store/settings.h"
 
@@ -58,7 +61,9 @@ struct State {
     std::vector<std::string> messages;
     std::vector<int> messageStyles;
     QWidget* saverWidget = nullptr;
-    bool grabbed = false;
+    bool takesKeys = false;         // the saver window holds the keyboard
+    bool grabbed = false;           // ... and the pointer too: a password is set
+    QTimer* grabRetry = nullptr;    // tries again while the server refuses a grab
     int guard = 0;
     bool atexitDone = false;
 };
@@ -75,12 +80,11 @@ void RestoreAll() {
     s.mode.reset();
     Screen::SetLogicalSize(0, 0);
     s.running = false;
-    if (s.grabbed && s.saverWidget && Live()) {
-        s.saverWidget->releaseKeyboard();
-        s.saverWidget->releaseMouse();
-    }
+    // The grabs are not given back here: they go with the connection when the process ends,
+    // together with the saver window, so that no input slips through in between.
+    if (s.grabRetry) s.grabRetry->stop();
+    s.takesKeys = false;
     s.grabbed = false;
-    if (s.saverWidget && Live()) s.saverWidget->releaseKeyboard();
     if (s.cursorHidden && Live()) QGuiApplication::restoreOverrideCursor();
     s.cursorHidden = false;
 }
@@ -176,16 +180,35 @@ protected:
     }
 };
 
-void Grab(bool on) {
+// Takes the saver's grabs, or takes them again: the keyboard, and the pointer while a password is
+// set, both on the saver window with owner events, so that input over the saver's own boxes
+// reaches them as usual and all other input comes to the saver window. They stay there until the
+// program ends: taking a grab that we hold already moves nothing and leaves no gap, and the saver
+// window stays on the screen. While the server refuses (another client holds a grab for a
+// moment, the window is not on the screen yet) it tries again every 20 ms.
+void HoldGrabs() {
+    auto& s = S();
+    if (!Live() || !s.saverWidget || !s.takesKeys) return;
+    bool held = platform::detail::x11::GrabKeyboard(s.saverWidget);
+    if (s.grabbed) held = platform::detail::x11::GrabPointer(s.saverWidget) && held;
+    if (held) {
+        if (s.grabRetry) s.grabRetry->stop();
+        return;
+    }
+    if (!s.grabRetry) {
+        s.grabRetry = new QTimer(qApp);
+        s.grabRetry->setInterval(20);
+        QObject::connect(s.grabRetry, &QTimer::timeout, [] { HoldGrabs(); });
+    }
+    if (!s.grabRetry->isActive()) s.grabRetry->start();
+}
+
+// Back to the saver window after a box: the grabs asserted again and the input focus.
+void BackToTheSaver() {
     auto& s = S();
     if (!Live() || !s.saverWidget) return;
-    if (on) {
-        s.saverWidget->grabKeyboard();
-        s.saverWidget->grabMouse();
-    } else {
-        s.saverWidget->releaseKeyboard();
-        s.saverWidget->releaseMouse();
-    }
+    HoldGrabs();
+    if (s.saverWidget->isVisible()) platform::detail::x11::SetInputFocus(s.saverWidget);
 }
 
 std::string HashPassword(std::string_view password) {
@@ -198,9 +221,8 @@ std::string HashPassword(std::string_view password) {
     return h;
 }
 
-// Shows a dialog and gives the keyboard to `grabber` (the dialog or its text field: grabbed
-// keys go to the grabbing widget itself) once it is on the screen, as a grab of an unmapped
-// window fails.
+// Shows a dialog of the password change and gives it the keyboard once it is on the screen, as
+// a grab of an unmapped window fails.
 void GrabWhenShown(QWidget* w, QWidget* grabber) {
     w->show();
     w->raise();
@@ -234,13 +256,17 @@ void FitCaption(QMessageBox& box) {
 }
 
 // style: kExclamation for a failure, kInformation for a change done.
-void Message(const std::string& text, int style, QWidget* parent, QWindow* owner = nullptr) {
+void Record(const std::string& text, int style) {
     S().messages.push_back(text);
     S().messageStyles.push_back(style);
+}
+
+// A message of the password change, above the window that asked for it.
+void Message(const std::string& text, int style, QWindow* owner) {
+    Record(text, style);
     if (Live()) {
         QMessageBox box(style == kInformation ? QMessageBox::Information : QMessageBox::Warning,
-                        QString::fromUtf8("スクリーン セーバー"), QString::fromStdString(text), QMessageBox::Ok,
-                        parent);
+                        QString::fromUtf8("スクリーン セーバー"), QString::fromStdString(text), QMessageBox::Ok);
         FitCaption(box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         BelongTo(box, owner);
@@ -248,34 +274,6 @@ void Message(const std::string& text, int style, QWidget* parent, QWindow* owner
         box.exec();
         box.releaseKeyboard();
     }
-}
-
-std::optional<std::string> LivePasswordDialog(QWidget* parent) {
-    QDialog d(parent);
-    d.setWindowTitle(QString::fromUtf8("スクリーン セーバー"));
-    d.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
-    auto* lay = new QVBoxLayout(&d);
-    lay->addWidget(new QLabel(QString::fromUtf8("スクリーン セーバーを終了するにはパスワードを入力してください。")));
-    auto* form = new QFormLayout();
-    auto* edit = new QLineEdit();
-    edit->setEchoMode(QLineEdit::Password);
-    form->addRow(QString::fromUtf8("パスワード:"), edit);
-    lay->addLayout(form);
-    auto* buttons = new QDialogButtonBox();
-    buttons->addButton(QString::fromUtf8("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    lay->addWidget(buttons);
-    d.setModal(true);
-    d.adjustSize();
-    if (parent) d.move(parent->geometry().center() - d.rect().center());
-    edit->setFocus();
-    GrabWhenShown(&d, edit);
-    int r = d.exec();
-    edit->releaseKeyboard();
-    if (r != QDialog::Accepted) return std::nullopt;
-    return edit->text().toStdString();
 }
 
 std::optional<PasswordChange> LiveChangeDialog(bool hasOld, QWindow* owner) {
@@ -401,11 +399,9 @@ void ShowSaverWindow(Form& form) {
         if (s.cursorHidden) s.saverWidget->setCursor(Qt::BlankCursor);
         // The saver takes every key press (as the foreground window would), also where the
         // window manager does not hand it the focus; with a password the pointer too.
-        s.saverWidget->grabKeyboard();
-        if (PasswordSet()) {
-            Grab(true);
-            s.grabbed = true;
-        }
+        s.takesKeys = true;
+        s.grabbed = PasswordSet();
+        HoldGrabs();
     } else if (PasswordSet()) {
         s.grabbed = true;
     }
@@ -476,25 +472,29 @@ bool CheckPassword(std::string_view password) {
 int VerifyScreenSavePwd(Form* owner) {
     auto& s = S();
     if (!PasswordSet()) return 1;
+    // No timer of the program ticks while the boxes are open: the scene stays where the input
+    // found it (one that a timer starts would otherwise run whole inside the box's loop and hold
+    // the box back), and a tick that fell due meanwhile comes once the check has returned.
+    platform::detail::TimerHold hold;
+    // The saver's grabs stay where they are throughout: the boxes are windows of ours.
+    QWidget* saverWindow = owner ? owner->Widget() : nullptr;
+    const bool live = Live() && !s.passwordPrompt;
+    if (live && saverWindow) saverWindow->setEnabled(false);
     std::optional<std::string> answer;
-    QWidget* parent = owner ? owner->Widget() : nullptr;
-    if (s.passwordPrompt) {
+    if (s.passwordPrompt)
         answer = s.passwordPrompt();
-    } else if (Live()) {
-        // The dialog takes the keyboard; the pointer is free for its buttons meanwhile (the saver
-        // window still covers every other window).
-        if (s.grabbed) Grab(false);
-        if (parent) parent->setEnabled(false);
-        answer = LivePasswordDialog(parent);
-        if (parent) parent->setEnabled(true);
-        if (s.grabbed) Grab(true);
+    else if (live)
+        answer = AskPasswordOverTheSaver();
+    int verified = 0;
+    if (answer && CheckPassword(*answer)) {
+        verified = 1;
+    } else if (answer) {
+        Record("パスワードが違います。", kExclamation);
+        if (live) ShowMessageOverTheSaver("パスワードが違います。");
     }
-    if (!answer) return 0;
-    if (CheckPassword(*answer)) return 1;
-    if (s.grabbed) Grab(false);
-    Message("パスワードが違います。", kExclamation, parent);
-    if (s.grabbed) Grab(true);
-    return 0;
+    if (live && saverWindow) saverWindow->setEnabled(true);
+    BackToTheSaver();
+    return verified;
 }
 
 bool PwdChangePasswordA(std::string_view provider, WindowHandle owner) {
@@ -512,19 +512,19 @@ bool PwdChangePasswordA(std::string_view provider, WindowHandle owner) {
         c = LiveChangeDialog(hasOld, asker.get());
     if (!c) return false;
     if (hasOld && !CheckPassword(c->oldPassword)) {
-        Message("古いパスワードが違います。", kExclamation, nullptr, asker.get());
+        Message("古いパスワードが違います。", kExclamation, asker.get());
         return false;
     }
     if (c->newPassword != c->confirm) {
-        Message("新しいパスワードと確認のパスワードが一致しません。", kExclamation, nullptr, asker.get());
+        Message("新しいパスワードと確認のパスワードが一致しません。", kExclamation, asker.get());
         return false;
     }
     if (!SetPassword(c->newPassword)) {
-        Message("パスワードを変更できませんでした。", kExclamation, nullptr, asker.get());
+        Message("パスワードを変更できませんでした。", kExclamation, asker.get());
         return false;
     }
     Message(c->newPassword.empty() ? "パスワードを解除しました。" : "パスワードを変更しました。", kInformation,
-            nullptr, asker.get());
+            asker.get());
     return true;
 }
 
@@ -536,6 +536,7 @@ const std::vector<int>& PasswordMessageStyles() { return S().messageStyles; }
 void ResetForTests() {
     auto& s = S();
     RestoreAll();
+    delete s.grabRetry;
     if (s.guard) RemoveEndGuard(s.guard);
     const bool atexitDone = s.atexitDone;
     s = State{};

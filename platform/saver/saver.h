@@ -56,8 +56,9 @@ const std::vector<DisplayRequest>& DisplayRequests();
 
 // The saver window: borderless, topmost, covering the real screen, showing the form's image
 // (its size: the logical screen, or the real one when no logical mode is on) scaled to the
-// screen with its proportions kept. Shows the form. While a password is set, the window holds the
-// keyboard and pointer grabs, so input reaches no other window.
+// screen with its proportions kept. Shows the form. The window holds the keyboard grab, and while
+// a password is set the pointer grab too, from here until the program ends (also while the
+// password box and its message are open), so input reaches no other window.
 void ShowSaverWindow(Form& form);
 bool InputGrabbed();
 
@@ -88,7 +89,9 @@ bool SetPassword(std::string_view password);
 bool CheckPassword(std::string_view password);
 
 // Asks for the password over the saver window when one is set. 1: the saver may end (right
-// password, or none set); 0: cancelled or wrong. The dialog takes the keyboard grab while open.
+// password, or none set); 0: cancelled or wrong (after the message "パスワードが違います。").
+// The password box and the message are windows of the saver's own, inside its grabs; no timer of
+// the program ticks until the check returns.
 int VerifyScreenSavePwd(Form* owner);
 // The change dialog (old, new, confirm) for `provider` ("SCRSAVE"), owned by a foreign window.
 // True when the password was changed.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/saver/saver.h"
@@ -298,6 +300,26 @@ TEST_F(KendriloTest, InputBeforeTheFirstSceneEndsTheSaver) {
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(h.Clock().MonotonicMs(), 2000);
     EXPECT_FALSE(saver::ScreenSaverRunning());
+}
+
+// A password box that stays open across the 5-second tick: the tick waits for the check, so no
+// scene runs inside the box, and the scene starts as soon as the check has returned.
+TEST_F(KendriloTest, TheTimerWaitsForThePasswordCheckAndTicksAfterIt) {
+    ASSERT_TRUE(saver::SetPassword("sakura"));
+    std::size_t traceDuringCheck = 99;
+    saver::SetPasswordPrompt([&]() -> std::optional<std::string> {
+        // The box's own loop, open from 2000 to 8000 ms.
+        while (h.Clock().MonotonicMs() < 8000) WaitForEvents(8000 - h.Clock().MonotonicMs());
+        traceDuringCheck = trace.size();
+        return "sakra";
+    });
+    ASSERT_EQ(Run(8100, [](Harness& h) { h.At(2000).KeyDown(saver_frame::SaverForm(), 'X'); }), Result::Ended)
+        << h.Problem();
+    EXPECT_EQ(traceDuringCheck, 0u);
+    EXPECT_EQ(saver::PasswordMessages(), std::vector<std::string>{"パスワードが違います。"});
+    const auto starts = SceneStarts();
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(trace[starts[0]].ms, 8000);
 }
 
 TEST_F(KendriloTest, ProfileAndPictures) {
