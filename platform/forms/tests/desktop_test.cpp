@@ -597,6 +597,43 @@ TEST(DesktopPlaceTest, LeftAndTopAreTheWindowsCornerHoweverItIsMoved) {
     }
 }
 
+// A frame announced or changed after the window is mapped (a window manager that answers late,
+// here the property written as one would): a window still where the program placed it moves so
+// that the new frame's corner is at Left and Top; a window moved since by someone else stays,
+// and Left and Top follow the new frame.
+TEST(DesktopPlaceTest, AFrameAnnouncedLaterIsFollowed) {
+    if (!WithWindowManager()) GTEST_SKIP() << "moves go through the window manager";
+    sample::frmBox titled;
+    titled.Show();
+    auto w = Settled(titled);
+    ASSERT_TRUE(w);
+    const std::string id = std::to_string(titled.Hwnd());
+    auto announce = [&](int left, int right, int top, int bottom) {
+        Shell("xprop -id " + id + " -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS " + std::to_string(left) + "," +
+              std::to_string(right) + "," + std::to_string(top) + "," + std::to_string(bottom));
+    };
+    announce(w->extents[0] + 7, w->extents[1], w->extents[2] + 9, w->extents[3]);
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto now = testing_support::GetFramedWindow(titled.Hwnd());
+        return now && now->client.x == w->client.x + 7 && now->client.y == w->client.y + 9;
+    }, 3000ms)) << "the client area did not move into the new frame";
+    EXPECT_EQ(titled.Left(), 300);
+    EXPECT_EQ(titled.Top(), 200);
+
+    Shell("xdotool windowmove " + id + " 420 330");
+    PumpUntil([&] { return titled.Left() != 300; }, 3000ms);
+    w = Settled(titled);
+    ASSERT_TRUE(w);
+    announce(w->extents[0] + 3, w->extents[1], w->extents[2] + 4, w->extents[3]);
+    EXPECT_TRUE(PumpUntil([&] { return titled.Left() == w->client.x - w->extents[0] - 3; }, 3000ms));
+    EXPECT_EQ(titled.Top(), w->client.y - w->extents[2] - 4);
+    const auto after = testing_support::GetFramedWindow(titled.Hwnd());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->client.x, w->client.x) << "the moved window moved again";
+    EXPECT_EQ(after->client.y, w->client.y);
+    titled.Unload();
+}
+
 // Qt's own texts (a standard button, the file dialog) in the user's language: Japanese under a
 // Japanese locale, Qt's English under C.
 TEST(DesktopProgramTest, QtsOwnTextsFollowTheLocale) {
