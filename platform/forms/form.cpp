@@ -603,10 +603,11 @@ void Form::PlaceWindow() {
 }
 
 void Form::WindowMoved() {
-    // A move that the window system reports (not the program's own, which Qt takes at once
-    // while the window manager may not have carried it out yet): Qt's record of the place is
-    // checked against the server's.
-    if (!placing_ && widget_ && widget_->isVisible() && !IsHeadless()) detail::x11::ClientPosition(widget_);
+    // A move of a framed window that the window system reports (not the program's own, which
+    // Qt takes at once while the window manager may not have carried it out yet): Qt's record
+    // of the place is checked against the server's.
+    if (!placing_ && border_ != BorderStyle::None && widget_ && widget_->isVisible() && !IsHeadless())
+        detail::x11::ClientPosition(widget_);
     SyncPositionFromWindow();
 }
 

@@ -171,14 +171,15 @@ std::optional<QPoint> ClientPosition(QWidget* w) {
     auto* c = Connection();
     if (!c || !w || !w->isWindow() || !w->internalWinId()) return std::nullopt;
     const xcb_window_t win = xcb_window_t(w->internalWinId());
-    auto at = xcb_translate_coordinates(c, win, Root(c), 0, 0);
-    auto size = xcb_get_geometry(c, win);
-    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(c, at, nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, size, nullptr);
+    xcb_translate_coordinates_reply_t* place =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, Root(c), 0, 0), nullptr);
     std::optional<QPoint> real;
-    if (place && geometry) {
+    if (place) {
         real = QPoint(place->dst_x, place->dst_y);
         if (*real != w->geometry().topLeft()) {
+            // Only the place is set right: the size stays the one Qt has (a resize of its own
+            // may still be on its way).
+            const QSize size = w->geometry().size();
             xcb_configure_notify_event_t event{};
             event.response_type = XCB_CONFIGURE_NOTIFY;
             event.event = win;
@@ -186,8 +187,8 @@ std::optional<QPoint> ClientPosition(QWidget* w) {
             event.above_sibling = XCB_WINDOW_NONE;
             event.x = std::int16_t(real->x());
             event.y = std::int16_t(real->y());
-            event.width = geometry->width;
-            event.height = geometry->height;
+            event.width = std::uint16_t(std::max(1, size.width()));
+            event.height = std::uint16_t(std::max(1, size.height()));
             char wire[32] = {};  // every event goes out as 32 bytes
             static_assert(sizeof event <= sizeof wire);
             std::memcpy(wire, &event, sizeof event);
@@ -196,7 +197,6 @@ std::optional<QPoint> ClientPosition(QWidget* w) {
         }
     }
     std::free(place);
-    std::free(geometry);
     return real;
 }
 
