@@ -4,10 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -96,6 +101,52 @@ WindowGeometry GetWindowGeometry(const std::string& windowId) {
         if (key == "HEIGHT") g.height = v;
     }
     return g;
+}
+
+std::optional<FramedWindow> GetFramedWindow(unsigned long windowId) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return std::nullopt;
+    }
+    struct Closer {
+        xcb_connection_t* c;
+        ~Closer() { xcb_disconnect(c); }
+    } closer{c};
+    auto reply = [](auto* r) { return std::unique_ptr<std::remove_pointer_t<decltype(r)>, decltype(&std::free)>(r, &std::free); };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto window = xcb_window_t(windowId);
+    auto geometry = [&](xcb_window_t w) -> std::optional<WindowGeometry> {
+        auto g = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+        if (!g) return std::nullopt;
+        return WindowGeometry{g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width};
+    };
+    FramedWindow out;
+    // The client area: its corner translated to the root, its size.
+    auto size = geometry(window);
+    auto at = reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    if (!size || !at) return std::nullopt;
+    out.client = {at->dst_x, at->dst_y, size->width, size->height};
+    // The frame: up the tree to the child of the root.
+    xcb_window_t top = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+        if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) break;
+        top = tree->parent;
+    }
+    auto frame = geometry(top);
+    if (!frame) return std::nullopt;
+    out.frame = *frame;
+    auto atom = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 18, "_NET_FRAME_EXTENTS"), nullptr));
+    if (atom) {
+        auto prop = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        if (prop && prop->format == 32 && xcb_get_property_value_length(prop.get()) == 16) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(prop.get()));
+            for (int i = 0; i < 4; ++i) out.extents[i] = int(v[i]);
+        }
+    }
+    return out;
 }
 
 std::string XdndDropCommand(const std::string& windowId, int x, int y, const std::vector<std::string>& args) {

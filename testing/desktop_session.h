@@ -50,6 +50,17 @@ struct WindowGeometry {
 };
 WindowGeometry GetWindowGeometry(const std::string& windowId);
 
+// A top-level window as the window manager shows it, read through xcb: its frame (the
+// geometry of the window's ancestor that is a child of the root; the window itself where
+// nothing frames it), its client area's place and size on the screen, and the frame's widths
+// that the window manager announces (_NET_FRAME_EXTENTS left, right, top, bottom; zeros where
+// it announces none).
+struct FramedWindow {
+    WindowGeometry frame, client;
+    int extents[4] = {0, 0, 0, 0};
+};
+std::optional<FramedWindow> GetFramedWindow(unsigned long windowId);
+
 // Our XDND drag source (testing/xdnd_drop): the command that drops onto the point (x, y) of a
 // window's inside, and the drop itself for a program running in another process. args: local
 // files, or "--uri" and URIs, or "--text" and a text. Returns the tool's exit status (0 the

@@ -1,5 +1,6 @@
-// The calendar as a user meets it on a real X display (Xvfb with openbox): a click on a date,
-// a double click, a note typed into the dialog, OK, and the note under the month.
+// The calendar as a user meets it on a real X display (Xvfb with openbox, and again with icewm):
+// a click on a date, a double click, a note typed into the dialog, OK, and the note under the
+// month; the dialog's place over the calendar.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,6 +53,42 @@ int DarkPixels(const QImage& shot, int x, int y, int w, int h) {
     return n;
 }
 
+// The 10th of this month: its date as the dialog's caption names it, and the middle of its cell
+// in the month picture.
+struct TenthOfThisMonth {
+    char date[32];
+    int cellX, cellY;
+};
+TenthOfThisMonth Tenth() {
+    std::time_t now = std::time(nullptr);
+    std::tm t = *std::localtime(&now);
+    std::tm first = t;
+    first.tm_mday = 1;
+    std::mktime(&first);
+    const int slot = first.tm_wday + 9;
+    TenthOfThisMonth d{};
+    d.cellX = 4 + (slot % 7) * 21 + 9;
+    d.cellY = 13 + (slot / 7) * 20 + 12;
+    std::snprintf(d.date, sizeof d.date, "%04d/%02d/10", t.tm_year + 1900, t.tm_mon + 1);
+    return d;
+}
+
+// Selects the 10th with a click and opens its dialog with a double click, the calendar's
+// corner at (left, top); the dialog's window id, empty when it did not open.
+std::string OpenTheDialogOfThe10th(int left, int top) {
+    const TenthOfThisMonth d = Tenth();
+    MoveTo(left + kMonthX + d.cellX, top + kMonthY + d.cellY);
+    Shell("xdotool click 1");
+    std::this_thread::sleep_for(600ms);
+    Shell("xdotool click --repeat 2 --delay 80 1");
+    std::string dialog;
+    for (int i = 0; i < 100 && dialog.empty(); ++i) {
+        dialog = Shell(std::string("xdotool search --onlyvisible --name '") + d.date + "の予定' 2>/dev/null | head -n 1");
+        if (dialog.empty()) std::this_thread::sleep_for(100ms);
+    }
+    return dialog.substr(0, dialog.find('\n'));
+}
+
 class CalendarDesktopTest : public ::testing::Test {
 protected:
     CalendarDesktopTest() {
@@ -58,13 +97,17 @@ protected:
         fs::create_directories(suite / "diarvo" / "wav");
         exe = suite / "diarvo" / "diarvo";
         fs::copy_file(DIARVO_EXE, exe);
-        std::ofstream(suite / "diarvo" / "calen.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
+        Place(kLeft, kTop);
         for (const char* d : {"runtime", "config"}) fs::create_directories(suite / d);
         fs::permissions(suite / "runtime", fs::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", (suite / "runtime").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (suite / "config").c_str(), 1);
     }
     ~CalendarDesktopTest() override { fs::remove_all(suite); }
+    void Place(int left, int top) {
+        std::ofstream(suite / "diarvo" / "calen.ini")
+            << "[Setting]\r\nLeft=" << left << "\r\nTop=" << top << "\r\n";
+    }
 
     std::string Ini() const {
         std::ifstream in(suite / "diarvo" / "calen.ini", std::ios::binary);
@@ -76,17 +119,7 @@ protected:
 };
 
 TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
-    // The 10th of this month: its cell from the weekday of the 1st.
-    std::time_t now = std::time(nullptr);
-    std::tm t = *std::localtime(&now);
-    std::tm first = t;
-    first.tm_mday = 1;
-    std::mktime(&first);
-    const int slot = first.tm_wday + 9;
-    const int cellX = 4 + (slot % 7) * 21 + 9, cellY = 13 + (slot / 7) * 20 + 12;
-    char date[32];
-    std::snprintf(date, sizeof date, "%04d/%02d/10", t.tm_year + 1900, t.tm_mon + 1);
-
+    const std::string date = Tenth().date;
     testing_support::ProgramProcess calendar(exe);
     const std::string id = testing_support::FindWindowByClass("^diarvo$");
     ASSERT_FALSE(id.empty()) << "the calendar's window did not appear";
@@ -101,17 +134,8 @@ TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
     EXPECT_EQ(DarkPixels(before, kLeft + kMemoX, kTop + kMemoY, kMemoW, kMemoH), 0);
 
     // A click selects the day, a double click opens its dialog.
-    MoveTo(kLeft + kMonthX + cellX, kTop + kMonthY + cellY);
-    Shell("xdotool click 1");
-    std::this_thread::sleep_for(600ms);
-    Shell("xdotool click --repeat 2 --delay 80 1");
-    std::string dialog;
-    for (int i = 0; i < 100 && dialog.empty(); ++i) {
-        dialog = Shell(std::string("xdotool search --onlyvisible --name '") + date + "の予定' 2>/dev/null | head -n 1");
-        if (dialog.empty()) std::this_thread::sleep_for(100ms);
-    }
+    const std::string dialog = OpenTheDialogOfThe10th(kLeft, kTop);
     ASSERT_FALSE(dialog.empty()) << "the dialog of " << date << " did not open";
-    dialog = dialog.substr(0, dialog.find('\n'));
     std::this_thread::sleep_for(2000ms);  // the dialog speaks the date
     Shell("xdotool type --delay 60 'Tea 3pm'");
     std::this_thread::sleep_for(500ms);
@@ -124,13 +148,47 @@ TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
     after.save(QString::fromStdString((fs::temp_directory_path() / "diarvo-note.png").string()));
     EXPECT_GT(DarkPixels(after, kLeft + kMemoX, kTop + kMemoY, kMemoW, kMemoH), 40) << "no note under the month";
     const std::string ini = Ini();
-    EXPECT_NE(ini.find(std::string("[") + date + "]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[" + date + "]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Memo="), std::string::npos) << ini;
     EXPECT_EQ(ini.find("Memo=Tea"), std::string::npos) << "the note was not stored full-width: " << ini;
 
     MoveTo(kLeft + 199 + 10, kTop + 340 + 8);  // the close button
     Shell("xdotool click 1");
     EXPECT_TRUE(calendar.WaitExit(5s).has_value());
+}
+
+// The dialog's whole window, its title bar and borders included, stands on the calendar's
+// top-left corner, whatever frame the window manager draws.
+TEST_F(CalendarDesktopTest, TheNoteDialogsFrameStandsOnTheCalendarsCorner) {
+    Place(300, 200);
+    testing_support::ProgramProcess calendar(exe);
+    const std::string id = testing_support::FindWindowByClass("^diarvo$");
+    ASSERT_FALSE(id.empty()) << "the calendar's window did not appear";
+    std::this_thread::sleep_for(2500ms);  // the first announcement is over
+    const std::string dialog = OpenTheDialogOfThe10th(300, 200);
+    ASSERT_FALSE(dialog.empty()) << "the dialog did not open";
+    // Until the window manager has framed it and the dialog's place has settled.
+    std::optional<testing_support::FramedWindow> w;
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const auto now = testing_support::GetFramedWindow(std::stoul(dialog));
+        ASSERT_TRUE(now) << "the dialog went";
+        if (w && now->frame.x == w->frame.x && now->frame.y == w->frame.y && now->extents[2] > 0) break;
+        w = now;
+    }
+    const char* wm = std::getenv("SUITE_DESKTOP_WM");
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/diarvo_note_dialog_" +
+                                             (wm ? wm : "openbox") + ".png"));
+    ASSERT_TRUE(w);
+    EXPECT_GT(w->extents[2], 0) << "no title bar";
+    EXPECT_EQ(w->frame.x, 300);
+    EXPECT_EQ(w->frame.y, 200);
+    // The frame the window manager announces: the client area inside it.
+    EXPECT_EQ(w->client.x - w->extents[0], 300);
+    EXPECT_EQ(w->client.y - w->extents[2], 200);
+    // The client area keeps its size (its buttons whole).
+    EXPECT_EQ(w->client.width, 265);
+    EXPECT_EQ(w->client.height, 134);
 }
 
 // Moved by another program (not by its own drag), the window saves the place where it is.

@@ -43,6 +43,7 @@ platform::FormDef MakeDef(const SettingVariant& v) {
         .showInTaskbar = false,
         .width = 343,
         .height = 285,
+        .outerSize = true,  // centred on the screen with its frame
         .controls = {
             {.name = "Frame1", .kind = ControlKind::Frame, .left = 8, .top = 4, .width = 216, .height = 68,
              .caption = "アラーム　　　"},
@@ -147,7 +148,7 @@ frmSetting::frmSetting(const SettingVariant& variant) : Form(DefFor(variant)), v
 }
 
 void frmSetting::Form_Load() {
-    // The dialog stands in the middle of the screen.
+    // The dialog stands in the middle of the screen, its frame included.
     Move((platform::Screen::Width() - Width()) / 2, (platform::Screen::Height() - Height()) / 2, Width(), Height());
 
     // Each step that cannot take its stored value leaves its controls as they were.

@@ -236,7 +236,7 @@ protected:
         QWidget::changeEvent(e);
     }
     void moveEvent(QMoveEvent*) override {
-        if (form) form->SyncPositionFromWindow();
+        if (form) form->WindowMoved();
     }
 };
 
@@ -314,7 +314,7 @@ void Form::ApplyDefinition() {
     width_ = std::max(0, def_.width);
     height_ = std::max(0, def_.height);
     outerSize_ = def_.outerSize;
-    frameWidth_ = frameHeight_ = frameLeft_ = frameTop_ = 0;
+    frameLeft_ = frameRight_ = frameTop_ = frameBottom_ = 0;
     picture_ = LoadNamedPicture(def_.picture).value_or(Picture());
     backColor_ = def_.backColor;
     autoRedraw_ = def_.autoRedraw;
@@ -384,20 +384,30 @@ void Form::ApplyFrameHints() {
         detail::x11::SetFixedFrameHints(widget_);
 }
 
-void Form::FitIntoFrame(int left, int right, int top, int bottom) {
-    if (!outerSize_) return;
-    const int frameWidth = std::max(0, left + right), frameHeight = std::max(0, top + bottom);
-    if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
-    // The frame comes around the client area, whose size stays. Before the window is mapped
-    // the client area is placed inside the frame that will stand at Left and Top; once mapped
-    // the window stays where the window manager put it.
-    frameWidth_ = frameWidth;
-    frameHeight_ = frameHeight;
-    frameLeft_ = std::max(0, left);
-    frameTop_ = std::max(0, top);
-    if (widget_ && !widget_->isVisible())
-        widget_->setGeometry(left_ + left, top_ + top, width_, height_ + clientTop_);
+void Form::LearnFrame(bool ask) {
+    if (border_ == BorderStyle::None || !widget_ || IsHeadless()) return;
+    if (auto f = detail::x11::FrameExtents(widget_, ask)) SetFrame(f->left, f->right, f->top, f->bottom);
 }
+
+void Form::SetFrame(int left, int right, int top, int bottom) {
+    if (border_ == BorderStyle::None) return;
+    left = std::max(0, left), right = std::max(0, right), top = std::max(0, top), bottom = std::max(0, bottom);
+    if (left == frameLeft_ && right == frameRight_ && top == frameTop_ && bottom == frameBottom_) return;
+    // The frame comes around the client area, whose size stays. Where the window still stands
+    // as the program placed it (not yet mapped, or mapped before the frame was known), the
+    // client area moves so that the frame's corner is at Left and Top; a window that the user
+    // or the window manager has moved since stays, and Left and Top follow the new frame.
+    const bool asPlaced =
+        widget_ && (!widget_->isVisible() ||
+                    detail::x11::ClientPosition(widget_).value_or(widget_->geometry().topLeft()) == QPoint(placedX_, placedY_));
+    frameLeft_ = left, frameRight_ = right, frameTop_ = top, frameBottom_ = bottom;
+    if (asPlaced)
+        PlaceWindow();
+    else
+        SyncPositionFromWindow();
+}
+
+void Form::TakeFrameFromWindow() { LearnFrame(false); }
 
 void Form::CreateWindow() {
     auto* w = new detail::FormWidget(this);
@@ -405,17 +415,20 @@ void Form::CreateWindow() {
     ApplyWindowFlags();
     w->setWindowTitle(QString::fromStdString(caption_));
     RebuildMenuBar();  // sizes the window: menu bar plus client area
-    if (outerSize_)
-        w->move(left_, top_);
-    else
-        PlaceClientArea();
+    PlaceWindow();
     CreateControlWidgets(nullptr, 0);
-    // A window placed by its outer size learns its frame before the program places it.
-    if (outerSize_ && !IsHeadless()) {
-        w->winId();
-        detail::x11::PrepareState(w, !showInTaskbar_);
-        ApplyFrameHints();
-        if (auto f = detail::x11::FrameExtents(w, true)) FitIntoFrame(f->left, f->right, f->top, f->bottom);
+    if (border_ != BorderStyle::None && !IsHeadless()) {
+        detail::x11::WatchFrameExtents([](std::uintptr_t window) {
+            for (Form* f : RT().loadedForms)
+                if (f->widget_ && WindowHandle(f->widget_->internalWinId()) == window) f->TakeFrameFromWindow();
+        });
+        // A window sized by its outer size learns its frame before the program places it.
+        if (outerSize_) {
+            w->winId();
+            detail::x11::PrepareState(w, !showInTaskbar_);
+            ApplyFrameHints();
+            LearnFrame(true);
+        }
     }
     // Focus moves in focus order.
     QWidget* previous = nullptr;
@@ -495,9 +508,9 @@ void Form::Show(ShowMode mode, Form* owner) {
             widget_->windowHandle()->setTransientParent(owner->widget_->windowHandle());
         detail::x11::PrepareState(widget_, !showInTaskbar_);
         ApplyFrameHints();
-        // An outer size takes the frame that the window manager will draw from it.
-        if (outerSize_)
-            if (auto f = detail::x11::FrameExtents(widget_, true)) FitIntoFrame(f->left, f->right, f->top, f->bottom);
+        // The frame that the window manager will draw, so that its corner comes at Left and Top
+        // from the start.
+        LearnFrame(true);
         if (!focus_ || !focus_->EffectivelyEnabled() || !focus_->EffectivelyVisible()) {
             focus_ = nullptr;
             for (Control* c : TabOrder())
@@ -522,9 +535,7 @@ void Form::Show(ShowMode mode, Form* owner) {
             }
             --RT().holdTimers;
             detail::ScheduleTimers();  // a tick held back meanwhile comes at the next pump
-            if (outerSize_ && widget_)
-                if (auto f = detail::x11::FrameExtents(widget_, false))
-                    FitIntoFrame(f->left, f->right, f->top, f->bottom);
+            LearnFrame(false);
             if (widget_) widget_->repaint();
             detail::x11::Flush();
         }
@@ -573,8 +584,12 @@ void Form::Move(int left, int top, int width, int height) {
     EnsureLoaded();
     left_ = left;
     top_ = top;
-    width = std::max(0, width - frameWidth_);
-    height = std::max(0, height - frameHeight_);
+    if (outerSize_) {
+        width -= frameLeft_ + frameRight_;
+        height -= frameTop_ + frameBottom_;
+    }
+    width = std::max(0, width);
+    height = std::max(0, height);
     const bool resized = width != width_ || height != height_;
     if (resized) MakeCanvas();  // at the old size: a new size keeps what it holds at its top left
     width_ = width;
@@ -589,29 +604,36 @@ void Form::Move(int left, int top, int width, int height) {
             widget_->resize(width_, height_ + clientTop_);
             if (menuBar_) menuBar_->setGeometry(0, 0, width_, clientTop_);
         }
-        // Before the window is mapped its client area is placed inside the frame to come.
-        if (outerSize_ && !widget_->isVisible())
-            widget_->move(left_ + frameLeft_, top_ + frameTop_);
-        else if (outerSize_)
-            widget_->move(left_, top_);  // the frame's place
-        else
-            PlaceClientArea();
+        PlaceWindow();
         if (region_) SetRegion(region_);
     }
 }
 
-void Form::PlaceClientArea() {
-    // Left and Top place the client area; the window manager puts its frame around it.
-    if (widget_) widget_->setGeometry(left_, top_, widget_->width(), widget_->height());
+void Form::PlaceWindow() {
+    // The client area goes inside the frame whose corner is at Left and Top; the window manager
+    // keeps it there and draws the frame around it.
+    if (!widget_) return;
+    placedX_ = left_ + frameLeft_;
+    placedY_ = top_ + frameTop_;
+    placing_ = true;
+    widget_->setGeometry(placedX_, placedY_, widget_->width(), widget_->height());
+    placing_ = false;
+}
+
+void Form::WindowMoved() {
+    // A move of a framed window that the window system reports (not the program's own, which
+    // Qt takes at once while the window manager may not have carried it out yet): Qt's record
+    // of the place is checked against the server's.
+    if (!placing_ && border_ != BorderStyle::None && widget_ && widget_->isVisible() && !IsHeadless())
+        detail::x11::ClientPosition(widget_);
+    SyncPositionFromWindow();
 }
 
 void Form::SyncPositionFromWindow() {
     if (!widget_ || !widget_->isVisible() || IsHeadless()) return;
-    // Left and Top are the client area's, or the frame's where the definition asks for the
-    // outer size.
     const QPoint client = widget_->geometry().topLeft();
-    left_ = client.x() - (outerSize_ ? frameLeft_ : 0);
-    top_ = client.y() - (outerSize_ ? frameTop_ : 0);
+    left_ = client.x() - frameLeft_;
+    top_ = client.y() - frameTop_;
 }
 
 void Form::TakeWindowMoves() {

@@ -122,10 +122,12 @@ struct FormDef {
     std::string caption;
     BorderStyle border = BorderStyle::Sizable;
     bool showInTaskbar = true;
-    int left = 0, top = 0, width = 0, height = 0;  // client area
-    // The program reads and sets Left, Top, Width and Height of the whole window, title bar and
-    // borders included as the window manager draws them (the frame is asked for at load), while
-    // the client area keeps the size given here.
+    // Left and Top: the window's top-left corner, the frame of a form with a border included.
+    // Width and Height: the client area.
+    int left = 0, top = 0, width = 0, height = 0;
+    // The program reads and sets Width and Height of the whole window, title bar and borders
+    // included as the window manager draws them (the frame is asked for at load), while the
+    // client area keeps the size given here.
     bool outerSize = false;
     std::string picture;                           // background, drawn at the top left
     Color backColor{0xc0, 0xc0, 0xc0};
@@ -550,13 +552,15 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
 
+    // The window's top-left corner on the screen: for a form with a border, the corner of the
+    // frame the window manager draws around it (no frame counts until the window manager has
+    // told it, and without one). Left and Top follow the window wherever it is moved (by the
+    // user, the window manager or another program).
     int Left() const { return left_; }
     int Top() const { return top_; }
-    // The client area; for a form with an outer size, the whole window with its frame. Left
-    // and Top follow the window wherever it is moved (by the user, the window manager or
-    // another program).
-    int Width() const { return width_ + frameWidth_; }
-    int Height() const { return height_ + frameHeight_; }
+    // The client area; for a form with an outer size, the whole window with its frame.
+    int Width() const { return width_ + (outerSize_ ? frameLeft_ + frameRight_ : 0); }
+    int Height() const { return height_ + (outerSize_ ? frameTop_ + frameBottom_ : 0); }
     void SetLeft(int v) { Move(v, top_, Width(), Height()); }
     void SetTop(int v) { Move(left_, v, Width(), Height()); }
     void SetWidth(int v) { Move(left_, top_, v, Height()); }
@@ -663,6 +667,10 @@ public:
     // Left and Top from where the window really is (moved by the user, the window manager or
     // another client).
     void SyncPositionFromWindow();
+    // The window system reports that the window moved.
+    void WindowMoved();
+    // The window manager set or changed the frame around the window: read it again.
+    void TakeFrameFromWindow();
     void MarkDragged() { pressDragged_ = true; }
     // A nested loop (popup menu, message box, modal form) took the pointer: the release of a
     // press made before it never comes back to this form.
@@ -707,8 +715,9 @@ private:
     void ResetCanvas();
     void ApplyWindowFlags();
     void ApplyFrameHints();
-    void FitIntoFrame(int left, int right, int top, int bottom);
-    void PlaceClientArea();
+    void LearnFrame(bool ask);
+    void SetFrame(int left, int right, int top, int bottom);
+    void PlaceWindow();
     void TakeWindowMoves();
     void CreateControlWidgets(Control* container, int depth);
     Control* HitIn(const Control* container, int x, int y, int depth) const;
@@ -722,12 +731,14 @@ private:
     std::string caption_;
     BorderStyle border_ = BorderStyle::Sizable;
     bool showInTaskbar_ = true;
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    // With an outer size: the frame's share of it (left and right, top and bottom), as the
-    // window manager reports it; zero until it has.
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // the window's corner, the client area's size
     bool outerSize_ = false;
-    int frameWidth_ = 0, frameHeight_ = 0;
-    int frameLeft_ = 0, frameTop_ = 0;  // the frame's left and top widths
+    // The frame around a form with a border (its left, right, top and bottom widths), as the
+    // window manager reports it; zero until it has, and for a borderless form.
+    int frameLeft_ = 0, frameRight_ = 0, frameTop_ = 0, frameBottom_ = 0;
+    // Where the program last put the client area on the screen; true while it does.
+    int placedX_ = 0, placedY_ = 0;
+    bool placing_ = false;
     // The canvas is made from the background colour and picture when first shown or drawn
     // into: a window that takes another picture while it loads would otherwise make it twice.
     void MakeCanvas() const;

@@ -109,6 +109,9 @@ struct Extents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 std::optional<Extents> FrameExtents(QWidget* w, bool ask);
+// Calls `changed` with the window's id whenever the window manager sets or changes the frame
+// (_NET_FRAME_EXTENTS) of one of our windows. Installed once; later calls change nothing.
+void WatchFrameExtents(std::function<void(std::uintptr_t window)> changed);
 bool QueryPointer(int& x, int& y, bool& leftDown);
 // The keyboard or the pointer grabbed for our client on the window `w`, with owner events: input
 // over any window of ours reaches it as usual, all other input comes to `w`. Grabbing again what
@@ -118,6 +121,14 @@ bool GrabKeyboard(QWidget* w);
 bool GrabPointer(QWidget* w);
 // The input focus to `w` at once (it must be viewable), without asking the window manager.
 void SetInputFocus(QWidget* w);
+// Where a mapped top-level window's client area really is on the screen, asked of the X server
+// (nullopt without an X connection). Qt keeps its own record from the ConfigureNotify events
+// that the window manager sends, and places menu-bar drop-downs, combo box lists and popups
+// from it; some window managers send a wrong place there (icewm, after mapping a framed window
+// that carries _NET_WM_STATE, tells the client area a title bar's height lower than it is).
+// Where Qt's record differs, the window gets a ConfigureNotify with the real place, which Qt
+// takes as the window manager's.
+std::optional<QPoint> ClientPosition(QWidget* w);
 }  // namespace x11
 
 // Runs program code called from a Qt frame (a signal, an event handler): an end request stops

@@ -1,6 +1,9 @@
 // X11 specifics of the live backend, through xcb on Qt's own connection.
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -130,6 +133,71 @@ std::optional<Extents> FrameExtents(QWidget* w, bool ask) {
         usleep(2000);
     }
     return std::nullopt;
+}
+
+namespace {
+
+// Property changes of our windows pass through Qt's event queue; this filter picks out the
+// frame's and lets Qt handle every event as before.
+class FrameWatcher : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message || !changed) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->atom == atom && notify->state == XCB_PROPERTY_NEW_VALUE) changed(notify->window);
+        return false;
+    }
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    std::function<void(std::uintptr_t)> changed;
+    QPointer<QCoreApplication> app;  // the application it is installed in
+};
+
+}  // namespace
+
+void WatchFrameExtents(std::function<void(std::uintptr_t window)> changed) {
+    static FrameWatcher watcher;
+    auto* c = Connection();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!c || !app || watcher.app == app) return;
+    watcher.atom = Atom(c, "_NET_FRAME_EXTENTS");
+    watcher.changed = std::move(changed);
+    watcher.app = app;
+    app->installNativeEventFilter(&watcher);
+}
+
+std::optional<QPoint> ClientPosition(QWidget* w) {
+    auto* c = Connection();
+    if (!c || !w || !w->isWindow() || !w->internalWinId()) return std::nullopt;
+    const xcb_window_t win = xcb_window_t(w->internalWinId());
+    xcb_translate_coordinates_reply_t* place =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, Root(c), 0, 0), nullptr);
+    std::optional<QPoint> real;
+    if (place) {
+        real = QPoint(place->dst_x, place->dst_y);
+        if (*real != w->geometry().topLeft()) {
+            // Only the place is set right: the size stays the one Qt has (a resize of its own
+            // may still be on its way).
+            const QSize size = w->geometry().size();
+            xcb_configure_notify_event_t event{};
+            event.response_type = XCB_CONFIGURE_NOTIFY;
+            event.event = win;
+            event.window = win;
+            event.above_sibling = XCB_WINDOW_NONE;
+            event.x = std::int16_t(real->x());
+            event.y = std::int16_t(real->y());
+            event.width = std::uint16_t(std::max(1, size.width()));
+            event.height = std::uint16_t(std::max(1, size.height()));
+            char wire[32] = {};  // every event goes out as 32 bytes
+            static_assert(sizeof event <= sizeof wire);
+            std::memcpy(wire, &event, sizeof event);
+            xcb_send_event(c, 0, win, XCB_EVENT_MASK_STRUCTURE_NOTIFY, wire);
+            xcb_flush(c);
+        }
+    }
+    std::free(place);
+    return real;
 }
 
 bool QueryPointer(int& x, int& y, bool& leftDown) {

@@ -191,6 +191,48 @@ TEST_F(ChangerDesktopTest, ASlotDroppedOnItselfChangesTheRoot) {
     EXPECT_EQ(after.pixel(20, 400) & 0xffffff, picture.pixel(20, 400) & 0xffffff);  // the band
 }
 
+// The drop-downs of the window's menu bar open attached under it, whatever frame the window
+// manager draws (a window out of the taskbar: icewm told Qt its place a title bar too low).
+TEST_F(ChangerDesktopTest, TheMenuBarsDropDownsOpenUnderTheMenuBar) {
+    Ini("[Setting]\r\nFR=0\r\n[Index]\r\n0=4\r\n");
+    testing_support::ProgramProcess changer(exe);
+    auto main = WaitForWindow(IsMainWindow, 10s);
+    ASSERT_TRUE(main) << "the window did not show";
+    main = Settled(*main);
+    const auto window = testing_support::GetFramedWindow(std::stoul(main->id));
+    ASSERT_TRUE(window);
+    const int barTop = window->client.y, barBottom = window->client.y + window->client.height - 445;
+    ASSERT_GT(barBottom - barTop, 10) << "no menu bar";
+    ClickAt(window->client.x + 20, (barTop + barBottom) / 2);
+    // The four titles one after the other (the arrow key moves along the bar).
+    std::string previous;
+    for (int title = 0; title < 4; ++title) {
+        SCOPED_TRACE(title);
+        std::optional<Window> list;
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        do {
+            for (const Window& w : ProgramWindows())
+                if (w.id != main->id && w.id != previous && w.g.width > 40 && w.g.height > 30) list = w;
+            if (!list) std::this_thread::sleep_for(50ms);
+        } while (!list && std::chrono::steady_clock::now() < end);
+        ASSERT_TRUE(list) << "no drop-down";
+        std::this_thread::sleep_for(100ms);
+        const auto placed = testing_support::GetFramedWindow(std::stoul(list->id));
+        ASSERT_TRUE(placed);
+        if (title == 0) {
+            const char* wm = std::getenv("SUITE_DESKTOP_WM");
+            Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_drop_down_" +
+                                                     (wm ? wm : "openbox") + ".png"));
+        }
+        EXPECT_NEAR(placed->client.y, barBottom, 2) << "the menu bar ends at " << barBottom;
+        EXPECT_GE(placed->client.x, window->client.x);
+        EXPECT_LT(placed->client.x, window->client.x + 300);
+        previous = list->id;
+        Shell("xdotool key Right");
+    }
+    Shell("xdotool key Escape");
+}
+
 TEST_F(ChangerDesktopTest, TrayIconMenuWindowAndBackToTheTray) {
     Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n");
     const auto t0 = std::chrono::steady_clock::now();

@@ -194,6 +194,14 @@ TEST_F(ClockDesktopTest, SettingDialogStartsACountdown) {
     }
     EXPECT_EQ(g.width, 343);
     EXPECT_EQ(g.height, 285);
+    // The whole window, its frame included, in the middle of the screen.
+    const auto framed = testing_support::GetFramedWindow(std::stoul(dialog));
+    ASSERT_TRUE(framed);
+    int screenWidth = 0, screenHeight = 0;
+    std::sscanf(Shell("xdotool getdisplaygeometry").c_str(), "%d %d", &screenWidth, &screenHeight);
+    EXPECT_EQ(framed->frame.x, (screenWidth - framed->frame.width) / 2);
+    EXPECT_EQ(framed->frame.y, (screenHeight - framed->frame.height) / 2);
+    EXPECT_GT(framed->frame.height, 285) << "no frame";
 
     // The countdown box (fresh settings: countdown mode): select its "0", type 1, press OK.
     char keys[256];

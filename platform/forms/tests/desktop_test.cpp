@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +283,25 @@ TEST_F(DesktopTest, AFixedDialogOffersOnlyMovingAndClosing) {
     }
 }
 
+// The window as the window manager shows it, once its frame and place have settled (the same
+// for 200 ms, framed where a window manager frames it).
+std::optional<testing_support::FramedWindow> Settled(const Form& f) {
+    std::optional<testing_support::FramedWindow> last;
+    int same = 0;
+    PumpUntil([&] {
+        const auto now = testing_support::GetFramedWindow(f.Hwnd());
+        if (!now) return false;
+        const bool framed = !WithWindowManager() || f.Border() == BorderStyle::None || now->extents[2] > 0;
+        same = last && framed && now->frame.x == last->frame.x && now->frame.y == last->frame.y &&
+                       now->client.x == last->client.x && now->client.y == last->client.y
+                   ? same + 1
+                   : 0;
+        last = now;
+        return same >= 8;
+    }, 5000ms);
+    return last;
+}
+
 // A form whose size is its outer size: the window manager's frame comes out of it, and the
 // window stands where its frame is placed.
 TEST_F(DesktopTest, AnOuterSizeIncludesTheFrame) {
@@ -292,16 +312,18 @@ TEST_F(DesktopTest, AnOuterSizeIncludesTheFrame) {
         frmOuter() : Form(def) {}
     } outer;
     outer.Show();
-    PumpFor(300ms);
-    const auto frame = Numbers(Xprop(outer.Hwnd(), "_NET_FRAME_EXTENTS"));
-    ASSERT_EQ(frame.size(), 4u);
+    const auto w = Settled(outer);
+    ASSERT_TRUE(w);
+    const int* frame = w->extents;
     EXPECT_GT(frame[2], 0);  // a title bar
-    const auto client = platform::desktop::GetWindowRect(outer.Hwnd());
-    ASSERT_TRUE(client);
-    EXPECT_EQ(client->Width(), 159);
-    EXPECT_EQ(client->Height(), 73);
-    EXPECT_EQ(client->left - frame[0], 500) << Xprop(outer.Hwnd(), "WM_NORMAL_HINTS");
-    EXPECT_EQ(client->top - frame[2], 400);
+    EXPECT_EQ(w->client.width, 159);
+    EXPECT_EQ(w->client.height, 73);
+    EXPECT_EQ(w->frame.x, 500) << Xprop(outer.Hwnd(), "WM_NORMAL_HINTS");
+    EXPECT_EQ(w->frame.y, 400);
+    EXPECT_EQ(w->client.x - frame[0], 500);
+    EXPECT_EQ(w->client.y - frame[2], 400);
+    EXPECT_EQ(outer.Left(), 500);
+    EXPECT_EQ(outer.Top(), 400);
     EXPECT_EQ(outer.Width(), 159 + frame[0] + frame[1]);
     EXPECT_EQ(outer.Height(), 73 + frame[2] + frame[3]);
     outer.Unload();
@@ -372,10 +394,23 @@ TEST_F(DesktopTest, AMenuBarSitsAboveTheClientArea) {
     Shell("xdotool mousemove " + std::to_string(client.x() + 150) + " " + std::to_string(client.y() + 50) + " click 1");
     PumpUntil([&] { return bar.events.size() >= 2; }, 5000ms);
     EXPECT_EQ(bar.events, (std::vector<std::string>{"Label1 MouseDown 10,5", "MouseDown 150,50"}));
-    // Choosing from the bar: the title's Click, then the item's.
-    const QPoint title = bar.Widget()->mapToGlobal(QPoint(15, bar.ClientTop() / 2));
-    Shell("xdotool mousemove " + std::to_string(title.x()) + " " + std::to_string(title.y()) + " click 1");
-    PumpFor(400ms);
+    // Choosing from the bar: the title's Click, then the item's. The drop-down opens attached
+    // under the menu bar, where the window really is on the screen (not where a window
+    // manager's message may have told Qt it is).
+    const auto window = Settled(bar);
+    ASSERT_TRUE(window);
+    const int barLeft = window->client.x, barBottom = window->client.y + bar.ClientTop();
+    Shell("xdotool mousemove " + std::to_string(barLeft + 15) + " " + std::to_string(barBottom - bar.ClientTop() / 2) +
+          " click 1");
+    PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000ms);
+    PumpFor(200ms);
+    QWidget* dropDown = QApplication::activePopupWidget();
+    ASSERT_TRUE(dropDown) << "no drop-down";
+    const auto list = testing_support::GetFramedWindow(dropDown->winId());
+    ASSERT_TRUE(list);
+    EXPECT_NEAR(list->client.y, barBottom, 2) << "menu bar bottom " << barBottom;
+    EXPECT_GE(list->client.x, barLeft);
+    EXPECT_LE(list->client.x, barLeft + 10);
     Shell("xdotool key Down Return");
     PumpUntil([&] { return bar.events.size() >= 4; }, 5000ms);
     ASSERT_EQ(bar.events.size(), 4u);
@@ -509,34 +544,94 @@ TEST(DesktopClosingTest, ABoxADialogOrAMessageBoxClosesByEveryKeyAndByAClick) {
     }
 }
 
-// A window moved by another program (xdotool here): Left and Top follow it, and QueryUnload sees
-// the place where the window is. A titled window's Left and Top are its client area's.
-TEST(DesktopPlaceTest, LeftAndTopFollowTheWindowHoweverItIsMoved) {
+// Left and Top are the whole window's top-left corner: a titled window's frame as the window
+// manager draws it, a borderless window's own. The program's placement puts that corner there
+// (also at the first showing, the frame asked for before the window is mapped); a move by
+// another program through the window manager (xdotool here) is followed, and QueryUnload sees
+// the place where the window is. Width and Height stay the client area's.
+TEST(DesktopPlaceTest, LeftAndTopAreTheWindowsCornerHoweverItIsMoved) {
     if (!WithWindowManager()) GTEST_SKIP() << "moves go through the window manager";
     sample::frmSample borderless;
     sample::frmBox titled;
     for (Form* f : {static_cast<Form*>(&borderless), static_cast<Form*>(&titled)}) {
         SCOPED_TRACE(f->Caption());
+        const bool framed = f->Border() != BorderStyle::None;
+        const int defLeft = f->Definition().left, defTop = f->Definition().top;
         f->Show();
-        PumpFor(500ms);
-        Shell("xdotool windowmove " + std::to_string(f->Hwnd()) + " 300 200");
-        PumpUntil([&] { return f->Left() == 300 && f->Top() == 200; }, 3000ms);
-        const auto client = platform::desktop::GetWindowRect(f->Hwnd());
-        ASSERT_TRUE(client);
-        EXPECT_EQ(f->Left(), client->left);
-        EXPECT_EQ(f->Top(), client->top);
-        // The program's own move places the client area there.
+        auto w = Settled(*f);
+        ASSERT_TRUE(w);
+        if (framed) {
+            EXPECT_GT(w->extents[2], 0) << "no title bar";
+        }
+        EXPECT_EQ(w->frame.x, defLeft);
+        EXPECT_EQ(w->frame.y, defTop);
+        EXPECT_EQ(w->client.x - w->extents[0], defLeft);
+        EXPECT_EQ(w->client.y - w->extents[2], defTop);
+        EXPECT_EQ(f->Left(), defLeft);
+        EXPECT_EQ(f->Top(), defTop);
+        EXPECT_EQ(w->client.width, f->Width());
+        EXPECT_EQ(w->client.height, f->Height());
+
+        Shell("xdotool windowmove " + std::to_string(f->Hwnd()) + " 420 330");
+        PumpUntil([&] { return f->Left() != defLeft || f->Top() != defTop; }, 3000ms);
+        w = Settled(*f);
+        ASSERT_TRUE(w);
+        EXPECT_NE(w->frame.x, defLeft) << "the window did not move";
+        EXPECT_EQ(f->Left(), w->frame.x);
+        EXPECT_EQ(f->Top(), w->frame.y);
+
+        // The program's own move puts the window's corner there.
         f->Move(250, 150, f->Width(), f->Height());
-        PumpFor(500ms);
-        const auto moved = platform::desktop::GetWindowRect(f->Hwnd());
-        ASSERT_TRUE(moved);
-        EXPECT_EQ(moved->left, 250);
-        EXPECT_EQ(moved->top, 150);
+        PumpFor(300ms);
+        w = Settled(*f);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->frame.x, 250);
+        EXPECT_EQ(w->frame.y, 150);
+        EXPECT_EQ(w->client.x - w->extents[0], 250);
+        EXPECT_EQ(w->client.y - w->extents[2], 150);
         EXPECT_EQ(f->Left(), 250);
         EXPECT_EQ(f->Top(), 150);
+        EXPECT_EQ(w->client.width, f->Width());
         f->Unload();
         PumpFor(100ms);
     }
+}
+
+// A frame announced or changed after the window is mapped (a window manager that answers late,
+// here the property written as one would): a window still where the program placed it moves so
+// that the new frame's corner is at Left and Top; a window moved since by someone else stays,
+// and Left and Top follow the new frame.
+TEST(DesktopPlaceTest, AFrameAnnouncedLaterIsFollowed) {
+    if (!WithWindowManager()) GTEST_SKIP() << "moves go through the window manager";
+    sample::frmBox titled;
+    titled.Show();
+    auto w = Settled(titled);
+    ASSERT_TRUE(w);
+    const std::string id = std::to_string(titled.Hwnd());
+    auto announce = [&](int left, int right, int top, int bottom) {
+        Shell("xprop -id " + id + " -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS " + std::to_string(left) + "," +
+              std::to_string(right) + "," + std::to_string(top) + "," + std::to_string(bottom));
+    };
+    announce(w->extents[0] + 7, w->extents[1], w->extents[2] + 9, w->extents[3]);
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto now = testing_support::GetFramedWindow(titled.Hwnd());
+        return now && now->client.x == w->client.x + 7 && now->client.y == w->client.y + 9;
+    }, 3000ms)) << "the client area did not move into the new frame";
+    EXPECT_EQ(titled.Left(), 300);
+    EXPECT_EQ(titled.Top(), 200);
+
+    Shell("xdotool windowmove " + id + " 420 330");
+    PumpUntil([&] { return titled.Left() != 300; }, 3000ms);
+    w = Settled(titled);
+    ASSERT_TRUE(w);
+    announce(w->extents[0] + 3, w->extents[1], w->extents[2] + 4, w->extents[3]);
+    EXPECT_TRUE(PumpUntil([&] { return titled.Left() == w->client.x - w->extents[0] - 3; }, 3000ms));
+    EXPECT_EQ(titled.Top(), w->client.y - w->extents[2] - 4);
+    const auto after = testing_support::GetFramedWindow(titled.Hwnd());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->client.x, w->client.x) << "the moved window moved again";
+    EXPECT_EQ(after->client.y, w->client.y);
+    titled.Unload();
 }
 
 // Qt's own texts (a standard button, the file dialog) in the user's language: Japanese under a

@@ -149,10 +149,11 @@ TEST_F(DragDesktopTest, AFixedFormLoadedHiddenKeepsItsPlaceSizeAndBorderWhenShow
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->size(), QSize(320, 220));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());  // a fixed border: not sizable
-    // The client area stands at Left and Top; the frame comes around it.
-    EXPECT_EQ(w->geometry().x(), 120);
-    EXPECT_EQ(w->geometry().y(), 140);
-    EXPECT_LT(w->frameGeometry().y(), 140);
+    // The frame's corner stands at Left and Top; the client area inside it.
+    PumpUntil([&] { return w->frameGeometry().topLeft() == QPoint(120, 140); }, 3s);
+    EXPECT_EQ(w->frameGeometry().x(), 120);
+    EXPECT_EQ(w->frameGeometry().y(), 140);
+    EXPECT_GT(w->geometry().y(), 140);
     EXPECT_EQ(form.Left(), 120);
     EXPECT_EQ(form.Top(), 140);
 }

@@ -152,6 +152,7 @@ namespace sample {
 const platform::FormDef kFrmMenuBarDef = {
     .caption = "メニュー",
     .border = platform::BorderStyle::FixedSingle,
+    .showInTaskbar = false,  // as the wallpaper changer's window with its menu bar
     .left = 300, .top = 200, .width = 240, .height = 120,
     .backColor = {0, 160, 160},
     .controls = {{.name = "Label1", .kind = platform::ControlKind::Label, .left = 10, .top = 10, .width = 100,
