@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cd_player/tests/player_folder.h"
 #include "testing/desktop_session.h"
 
 #include <QImage>
@@ -45,32 +46,15 @@ void ClickAt(int x, int y) {
 
 class PlayerDesktopTest : public ::testing::Test {
 protected:
-    PlayerDesktopTest() {
-        suite = fs::temp_directory_path() / ("vinoreo-desktop-" + std::to_string(getpid()));
-        fs::remove_all(suite);
-        fs::create_directories(suite / "vinoreo");
-        fs::create_directories(suite / "discs");
-        exe = suite / "vinoreo" / "vinoreo";
-        fs::copy_file(VINOREO_EXE, exe);
-        // The demo disc beside the program's folder, as the install lays it out.
-        const fs::path discs = fs::path(VINOREO_EXE).parent_path().parent_path() / "discs";
-        fs::copy_file(discs / "demo.cue", suite / "discs" / "demo.cue");
-        fs::copy_file(discs / "demo.bin", suite / "discs" / "demo.bin");
-        std::ofstream(suite / "vinoreo" / "CD_Set.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
-        // Private runtime and settings folders: no instance lock or image list of the user's.
-        for (const char* d : {"runtime", "config"}) fs::create_directories(suite / d);
-        fs::permissions(suite / "runtime", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (suite / "runtime").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (suite / "config").c_str(), 1);
-    }
-    ~PlayerDesktopTest() override { fs::remove_all(suite); }
     std::string Ini() {
         std::ifstream in(suite / "vinoreo" / "CD_Set.ini", std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
-    fs::path suite, exe;
+    vinoreo_testing::PlayerFolder folder{"vinoreo-desktop"};
+    const fs::path& suite = folder.suite;
+    const fs::path& exe = folder.exe;
 };
 
 TEST_F(PlayerDesktopTest, PlaysTheDemoDiscWithDancersAndEjectsIt) {

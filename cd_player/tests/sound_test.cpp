@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "cd_player/tests/player_folder.h"
 #include "testing/desktop_session.h"
 #include "testing/sound_capture.h"
 
@@ -45,24 +47,9 @@ protected:
         if (!monitor || !std::getenv("PULSE_SERVER") || !std::getenv("DISPLAY"))
             GTEST_SKIP() << "run under scripts/with-sound.sh (or with-pipewire.sh) and scripts/with-desktop.sh";
         monitor_ = monitor;
-        suite_ = fs::temp_directory_path() / ("vinoreo-sound-" + std::to_string(getpid()));
-        fs::remove_all(suite_);
-        fs::create_directories(suite_ / "vinoreo");
-        fs::create_directories(suite_ / "discs");
-        exe_ = suite_ / "vinoreo" / "vinoreo";
-        fs::copy_file(VINOREO_EXE, exe_);
-        const fs::path discs = fs::path(VINOREO_EXE).parent_path().parent_path() / "discs";
-        fs::copy_file(discs / "demo.cue", suite_ / "discs" / "demo.cue");
-        fs::copy_file(discs / "demo.bin", suite_ / "discs" / "demo.bin");
-        // No play mode stored: normal mode, in which next and previous step one track.
-        std::ofstream(suite_ / "vinoreo" / "CD_Set.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\n";
-        for (const char* d : {"runtime", "config"}) fs::create_directories(suite_ / d);
-        fs::permissions(suite_ / "runtime", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (suite_ / "runtime").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (suite_ / "config").c_str(), 1);
-    }
-    void TearDown() override {
-        if (!suite_.empty()) fs::remove_all(suite_);
+        folder_ = std::make_unique<vinoreo_testing::PlayerFolder>("vinoreo-sound");
+        suite_ = folder_->suite;
+        exe_ = folder_->exe;
     }
 
     // Presses the left button over a point of the window, holds it 0.1 s and lets it go; returns
@@ -76,6 +63,7 @@ protected:
     }
 
     std::string monitor_;
+    std::unique_ptr<vinoreo_testing::PlayerFolder> folder_;
     fs::path suite_, exe_;
     int left_ = 0, top_ = 0;
 };

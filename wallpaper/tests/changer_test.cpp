@@ -132,6 +132,21 @@ protected:
     fs::path Image(int number, int s) const { return folder / "image" / PictureFileName(number, s); }
     std::string Path(int index, int s) const { return Image(index + 1, s + 1).string(); }
     fs::path Ini() const { return folder / "ch.ini"; }
+    std::string IniText() const {
+        std::ifstream in(Ini(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The program's folder and its file without write permission while the object lives (the
+    // store refuses a file or folder without any write bit, also for root).
+    struct ReadOnlyFolder {
+        fs::path folder;
+        ReadOnlyFolder(fs::path f, const fs::path& ini) : folder(std::move(f)) {
+            const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+            fs::permissions(folder, write, fs::perm_options::remove);
+            fs::permissions(ini, write, fs::perm_options::remove);
+        }
+        ~ReadOnlyFolder() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+    };
     std::string Read(std::string_view section, std::string_view key) const {
         return GetPrivateProfileString(section, key, "<absent>", 256, Ini());
     }
@@ -819,15 +834,8 @@ TEST_F(ChangerTest, OkInAFolderThatCannotBeWrittenGoesToTheTray) {
     Start();
     Open();
     frmMain& m = Main_();
-    std::ifstream in(Ini(), std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    fs::permissions(folder, write, fs::perm_options::remove);
-    fs::permissions(Ini(), write, fs::perm_options::remove);
-    struct Writable {
-        fs::path folder;
-        ~Writable() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
-    } writableAgain{folder};
+    const std::string file = IniText();
+    const ReadOnlyFolder readOnly(folder, Ini());
 
     bool shownDuringMessage = false;
     h.DragDrop(m.imgWallPapers, 5, m.imgSetWallPaper, 1).Click(m.cmdOK);
@@ -842,25 +850,15 @@ TEST_F(ChangerTest, OkInAFolderThatCannotBeWrittenGoesToTheTray) {
     h.Advance(60'000).Advance(60'000).Advance(60'000);
     ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_EQ(Applied(), (std::vector<std::string>{Path(3, 0), Path(5, 0), Path(7, 0)}));
-    std::ifstream again(Ini(), std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), file);
+    EXPECT_EQ(IniText(), file);
 }
 
 // The choices of the menus and of the minutes dialog in a folder that cannot be written: each
 // says once that it was not stored and goes on; the marks the program sets at start say nothing.
 TEST_F(ChangerTest, MenuChoicesThatCannotBeStoredAreSaid) {
     Later({{0, 4}}, {{"Change", "0"}, {"PaperSize", "0"}});
-    const std::string file = [&] {
-        std::ifstream in(Ini(), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
-    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    fs::permissions(folder, write, fs::perm_options::remove);
-    fs::permissions(Ini(), write, fs::perm_options::remove);
-    struct Writable {
-        fs::path folder;
-        ~Writable() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
-    } writableAgain{folder};
+    const std::string file = IniText();
+    const ReadOnlyFolder readOnly(folder, Ini());
     Start();
     ASSERT_EQ(Run(), Harness::Result::Finished) << h.Problem();
     EXPECT_TRUE(Prompts().empty()) << "the marks set at start";
@@ -879,8 +877,7 @@ TEST_F(ChangerTest, MenuChoicesThatCannotBeStoredAreSaid) {
     EXPECT_TRUE(m.mnuSize[2].Checked());
     EXPECT_TRUE(m.mnuTimer[2].Checked());
     EXPECT_FALSE(d.IsLoaded()) << "the minutes dialog closes";
-    std::ifstream again(Ini(), std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), file);
+    EXPECT_EQ(IniText(), file);
 }
 
 // ---- The timed change.
