@@ -63,6 +63,13 @@ Color At(const QImage& image, int x, int y) {
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
+// A window id as xprop writes it ("0x400033").
+std::string Hex(WindowHandle w) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(w));
+    return buf;
+}
+
 std::string Xprop(WindowHandle w, const char* property) {
     std::string out;
     std::string cmd = "xprop -id " + std::to_string(w) + " " + property;
@@ -270,7 +277,10 @@ TEST_F(DesktopTest, AFixedDialogOffersOnlyMovingAndClosing) {
     if (WithWindowManager()) {
         dialog.Unload();
         form.SetFocus();
-        PumpFor(300ms);
+        // Until the window manager has made the form the active window (slow on a loaded machine).
+        PumpUntil([&] { return Shell("xprop -root _NET_ACTIVE_WINDOW").find(Hex(form.Hwnd())) != std::string::npos; },
+                  5000ms);
+        PumpFor(200ms);
         std::string boxTransient;
         QTimer::singleShot(800, [&] {
             if (QWidget* box = QApplication::activeModalWidget()) {

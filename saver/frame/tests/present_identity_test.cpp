@@ -117,10 +117,15 @@ protected:
         auto env = home.Env();
         env["QT_QPA_PLATFORM"] = "xcb";
         testing_support::ProgramProcess saver(exe, {"/s"}, env);
+        // From its window on (a loaded machine may take seconds to show it), 2 s into the story.
+        ASSERT_FALSE(testing_support::FindWindowByClass("^" + std::filesystem::path(exe).filename().string() + "$", 20s).empty())
+            << "the saver's window did not appear";
         std::this_thread::sleep_for(2s);
         int found = 0, shots = 0, changedPictures = 0;
         std::uint64_t last = 0;
-        for (int i = 0; i < 5; ++i, std::this_thread::sleep_for(400ms)) {
+        // Five screenshots 400 ms apart; more (up to twelve) while the screen has not changed yet,
+        // as a slow machine may catch one long still of the story in five.
+        for (int i = 0; i < 12 && (i < 5 || changedPictures < 2); ++i, std::this_thread::sleep_for(400ms)) {
             const QImage shot = ScreenInOneRequest();
             ASSERT_FALSE(shot.isNull());
             const PixelMap map = MapOf(shot.width(), shot.height());
