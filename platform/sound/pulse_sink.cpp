@@ -134,7 +134,7 @@ private:
         // A streamed sound, its channel and its format.
         SharedSource source;
         std::string channel, name;
-        pa_sample_spec spec{};
+        pa_sample_spec format{};
         int bytesPerFrame = 0;
         int rate = 0;
         std::thread feeder;
@@ -148,7 +148,7 @@ private:
     // A new stream, connected and corked, waiting for the next streamed sound of a channel.
     struct ReadyStream {
         pa_stream* stream = nullptr;
-        pa_sample_spec spec{};
+        pa_sample_spec format{};
         std::string name;  // that of the sound stopped before
         pa_time_event* expiry = nullptr;
     };
@@ -165,8 +165,8 @@ private:
     pa_stream* ConnectStreamed(const pa_sample_spec& sampleSpec, std::string_view name, bool corked);
     // Main loop lock held: make a stream ready for the channel, take the channel's ready stream
     // when it fits the format (nullopt otherwise), let one go.
-    void MakeReady(const std::string& channel, const pa_sample_spec& spec, std::string_view name);
-    std::optional<ReadyStream> TakeReady(std::string_view channel, const pa_sample_spec& spec);
+    void MakeReady(const std::string& channel, const pa_sample_spec& format, std::string_view name);
+    std::optional<ReadyStream> TakeReady(std::string_view channel, const pa_sample_spec& format);
     void DropReady(ReadyStream& r);
     static void OnReadyExpired(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self);
     void Finish(Stream& st);            // main loop lock held
@@ -361,25 +361,25 @@ pa_stream* PulseSink::ConnectStreamed(const pa_sample_spec& sampleSpec, std::str
     return stream;
 }
 
-void PulseSink::MakeReady(const std::string& channel, const pa_sample_spec& spec, std::string_view name) {
+void PulseSink::MakeReady(const std::string& channel, const pa_sample_spec& format, std::string_view name) {
     if (closing_ || pa_context_get_state(context_) != PA_CONTEXT_READY) return;
     if (auto it = ready_.find(channel); it != ready_.end()) {
         const pa_stream_state_t state = pa_stream_get_state(it->second.stream);
-        if (pa_sample_spec_equal(&it->second.spec, &spec) && PA_STREAM_IS_GOOD(state)) return;
+        if (pa_sample_spec_equal(&it->second.format, &format) && PA_STREAM_IS_GOOD(state)) return;
         DropReady(it->second);
         ready_.erase(it);
     }
     ReadyStream r;
-    r.stream = ConnectStreamed(spec, name, true);
+    r.stream = ConnectStreamed(format, name, true);
     if (!r.stream) return;
-    r.spec = spec;
+    r.format = format;
     r.name = std::string(name);
     r.expiry = pa_context_rttime_new(context_, pa_rtclock_now() + pa_usec_t(kReadyStreamMs) * 1000,
                                      &PulseSink::OnReadyExpired, this);
     ready_.emplace(channel, std::move(r));
 }
 
-std::optional<PulseSink::ReadyStream> PulseSink::TakeReady(std::string_view channel, const pa_sample_spec& spec) {
+std::optional<PulseSink::ReadyStream> PulseSink::TakeReady(std::string_view channel, const pa_sample_spec& format) {
     auto it = ready_.find(channel);
     if (it == ready_.end()) return std::nullopt;
     ReadyStream r = it->second;
@@ -388,7 +388,7 @@ std::optional<PulseSink::ReadyStream> PulseSink::TakeReady(std::string_view chan
         pa_threaded_mainloop_get_api(loop_)->time_free(r.expiry);
         r.expiry = nullptr;
     }
-    if (!pa_sample_spec_equal(&r.spec, &spec) || !PA_STREAM_IS_GOOD(pa_stream_get_state(r.stream))) {
+    if (!pa_sample_spec_equal(&r.format, &format) || !PA_STREAM_IS_GOOD(pa_stream_get_state(r.stream))) {
         DropReady(r);
         return std::nullopt;
     }
@@ -496,12 +496,12 @@ void PulseSink::Stop(SoundId id) {
         // gets a stream made ready now.
         const bool streamed = st.source != nullptr;
         const std::string channel = st.channel;
-        const pa_sample_spec spec = st.spec;
+        const pa_sample_spec format = st.format;
         const std::string name = st.name;
         Release(st);
         streams_.erase(it);
         lock.unlock();
-        if (streamed) MakeReady(channel, spec, name);
+        if (streamed) MakeReady(channel, format, name);
     }
     pa_threaded_mainloop_unlock(loop_);
 }
@@ -560,7 +560,7 @@ SoundId PulseSink::StartStream(SharedSource source, std::string_view channel, st
     st->id = next_++;
     st->source = std::move(source);
     st->channel = std::string(channel);
-    st->spec = sampleSpec;
+    st->format = sampleSpec;
     st->bytesPerFrame = f.BytesPerFrame();
     st->rate = f.sampleRate;
     st->name = std::string(name);
