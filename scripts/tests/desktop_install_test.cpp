@@ -75,7 +75,7 @@ std::optional<std::string> EntryValue(const std::string& text, const std::string
     return std::nullopt;
 }
 
-// The Exec key as a launcher reads it (Desktop Entry Specification): the string escapes first
+// The Exec key as a freedesktop.org launcher reads it: the string escapes first
 // (\s \n \t \r \\), then the command line split into arguments, double-quoted arguments with
 // '"', '`', '$' and '\' escaped by a backslash, field codes dropped and "%%" as '%'. Empty when
 // the line breaks a rule (an unterminated quote, a reserved character outside quotes).
