@@ -525,16 +525,16 @@ void Form::Show(ShowMode mode, Form* owner) {
         if (!IsHeadless()) {
             // Wait until the window is on the screen, on window-system events only: no input,
             // no timers of the program.
-            ++RT().holdTimers;
-            auto start = std::chrono::steady_clock::now();
-            while (widget_ && widget_->windowHandle() && !widget_->windowHandle()->isExposed() &&
-                   std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-                if (widget_ && widget_->windowHandle() && !widget_->windowHandle()->isExposed())
-                    QThread::usleep(500);
+            {
+                detail::TimerHold hold;  // a tick held back meanwhile comes at the next pump
+                auto start = std::chrono::steady_clock::now();
+                while (widget_ && widget_->windowHandle() && !widget_->windowHandle()->isExposed() &&
+                       std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+                    if (widget_ && widget_->windowHandle() && !widget_->windowHandle()->isExposed())
+                        QThread::usleep(500);
+                }
             }
-            --RT().holdTimers;
-            detail::ScheduleTimers();  // a tick held back meanwhile comes at the next pump
             LearnFrame(false);
             if (widget_) widget_->repaint();
             detail::x11::Flush();
@@ -640,10 +640,10 @@ void Form::TakeWindowMoves() {
     if (!widget_ || !widget_->isVisible() || IsHeadless()) return;
     // Moves by the window manager or another program that are still queued: window-system
     // events only (no input, no timer of the program).
-    ++RT().holdTimers;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    --RT().holdTimers;
-    detail::ScheduleTimers();
+    {
+        detail::TimerHold hold;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     SyncPositionFromWindow();
 }
 

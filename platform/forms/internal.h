@@ -36,7 +36,7 @@ struct Runtime {
     bool prevInstance = false;
     int lockFd = -1;
     QTimer* timerPump = nullptr;
-    int holdTimers = 0;   // >0 while Show waits on window-system events, or a TimerHold lives
+    int holdTimers = 0;   // >0 while a TimerHold lives
     int msgBoxDepth = 0;  // >0 while a message box or popup menu is open
     int loopDepth = 0;    // nested loops running
     PictureSource pictureSource;
