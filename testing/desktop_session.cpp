@@ -149,6 +149,31 @@ std::optional<FramedWindow> GetFramedWindow(unsigned long windowId) {
     return out;
 }
 
+bool MoveFrameUntold(unsigned long windowId, int x, int y) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_window_t top = xcb_window_t(windowId);
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : XCB_WINDOW_NONE;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) break;
+        top = parent;
+    }
+    const bool framed = top != xcb_window_t(windowId);
+    if (framed) {
+        const std::uint32_t place[2] = {std::uint32_t(x), std::uint32_t(y)};
+        xcb_configure_window(c, top, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // carried out
+    }
+    xcb_disconnect(c);
+    return framed;
+}
+
 std::string XdndDropCommand(const std::string& windowId, int x, int y, const std::vector<std::string>& args) {
     auto quote = [](const std::string& a) {
         std::string q = "'";

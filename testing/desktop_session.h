@@ -61,6 +61,11 @@ struct FramedWindow {
 };
 std::optional<FramedWindow> GetFramedWindow(unsigned long windowId);
 
+// Moves the frame that holds a top-level window to (x, y) as some compositors move an X
+// window (weston): the frame alone, with no ConfigureNotify for the window's client. False
+// where nothing frames the window.
+bool MoveFrameUntold(unsigned long windowId, int x, int y);
+
 // Our XDND drag source (testing/xdnd_drop): the command that drops onto the point (x, y) of a
 // window's inside, and the drop itself for a program running in another process. args: local
 // files, or "--uri" and URIs, or "--text" and a text. Returns the tool's exit status (0 the

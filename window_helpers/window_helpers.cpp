@@ -62,6 +62,8 @@ bool SetAlwaysOnTop(platform::Form& form, bool onTop, bool save, const std::file
 void SaveRestoreWindowPosition(platform::Form& form, int mode, const std::filesystem::path& iniFile,
                                int width, int height) {
     if (mode == kSavePosition) {
+        // A place the window system does not tell is never saved over the stored one.
+        if (!form.LearnPlace()) return;
         // Both keys or neither: one rewrite of the file (a caller may batch more around it).
         platform::StoreBatch batch(iniFile);
         platform::WritePrivateProfileString("Setting", "Left", std::to_string(form.Left()), iniFile);

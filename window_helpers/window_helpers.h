@@ -72,8 +72,9 @@ bool SetAlwaysOnTop(platform::Form& form, bool onTop, bool save, const std::file
 
 enum WindowPositionMode : int { kSavePosition = 0, kRestorePosition = 1 };
 
-// Mode 0: writes the window's left and top under [Setting] "Left" and "Top", both in one
-// rewrite of the file (a failure leaves both as they were and is not reported). Mode 1: reads
+// Mode 0: writes the window's left and top, as the window system has the window now, under
+// [Setting] "Left" and "Top", both in one rewrite of the file (a failure leaves both as they
+// were and is not reported); where the window system does not tell the place, nothing. Mode 1: reads
 // them (default "0") and moves the window there at the program's size; a value that is not a
 // 32-bit number ends the restore before the window moves. Other modes: nothing.
 void SaveRestoreWindowPosition(platform::Form& form, int mode, const std::filesystem::path& iniFile,

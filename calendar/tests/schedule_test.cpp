@@ -267,6 +267,31 @@ TEST_F(ScheduleTest, ClosingWritesLeftAndTopTogether) {
     }
 }
 
+// The place saved is where the window system has the window; where it does not tell (a display
+// connection gone), the stored place stays. A window really at (0, 0) saves 0, 0.
+TEST_F(ScheduleTest, ClosingSavesOnlyAPlaceTheWindowSystemTells) {
+    const struct {
+        int left, top;
+        bool unknown;
+        const char *savedLeft, *savedTop;
+    } cases[] = {{300, 400, false, "300", "400"}, {0, 0, false, "0", "0"}, {300, 400, true, "1", "2"},
+                 {0, 0, true, "1", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + (c.unknown ? " unknown" : " known"));
+        platform::WritePrivateProfileString("Setting", "Left", "1", Ini());
+        platform::WritePrivateProfileString("Setting", "Top", "2", Ini());
+        h.SetPlacesUnknown(c.unknown);
+        h.Do([&] {
+            Window().Move(c.left, c.top, kWindowWidth, kWindowHeight);
+            clocks::SaveRestoreWindowPosition(Window(), clocks::kSavePosition, Ini(), kWindowWidth, kWindowHeight);
+        });
+        EXPECT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
+        EXPECT_EQ(Read("Setting", "Left"), c.savedLeft);
+        EXPECT_EQ(Read("Setting", "Top"), c.savedTop);
+    }
+    h.SetPlacesUnknown(false);
+}
+
 TEST_F(ScheduleTest, ClickShowsTheDaysNoteAndEmptyCellsNothing) {
     platform::WritePrivateProfileString("2000/01/12", "Memo", "買い物", Ini());
     platform::WritePrivateProfileString("1999/01/12", "Memo", "去年", Ini());

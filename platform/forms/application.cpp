@@ -113,6 +113,21 @@ void OpenClosedStandardStreams() {
     }
 }
 
+// Without an X server Qt's window system aborts the process (a core dump where those are kept):
+// the program says in one line what it needs and ends with status 1 instead. The display is
+// the one Qt would open: its "-display" argument, else $DISPLAY.
+void RequireXDisplay(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-display") == 0) display = argv[i + 1];
+    if (x11::DisplayAnswers(display)) return;
+    const std::string what = display && display[0] ? "cannot open the X display \"" + std::string(display) + "\""
+                                                   : std::string("no X display is named (DISPLAY is unset or empty)");
+    std::fprintf(stderr, "%s: %s: this program needs an X11 display (XWayland in a Wayland session)\n",
+                 ProgramId().c_str(), what.c_str());
+    std::exit(1);
+}
+
 }  // namespace
 
 // Qt's own texts (the standard dialogs and buttons) in the user's language, from the
@@ -316,9 +331,10 @@ Application::Application(int& argc, char** argv, std::string title, Backend back
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         // Qt's own event dispatcher wakes less often and more cheaply than GLib's.
         if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-        // Absolute placement and window shapes need X11 (XWayland under a Wayland session).
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "xcb");
+        // Absolute placement, window shapes and grabs need X11 (XWayland in a Wayland session),
+        // whatever window system the session names for Qt programs.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        detail::RequireXDisplay(argc, argv);
         rt.prevInstance = !detail::TakeInstanceLock(rt.lockFd);
     } else {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -374,6 +390,7 @@ Application::~Application() {
     rt.graveyard.clear();
     rt.started = false;
     rt.appPath.clear();
+    rt.placesUnknown = false;
     rt.prevInstance = false;
     rt.pointer = MousePointer::Default;
     rt.screenWidth = 1024;

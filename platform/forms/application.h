@@ -20,9 +20,11 @@ struct EndRequest {};
 
 class Application {
 public:
-    // Live: sets QT_ENABLE_HIGHDPI_SCALING=0, forces the xcb platform when a display is there,
-    // creates the Qt application, takes the per-user instance lock and installs the session-end
-    // handlers. Headless: used by the test harness (platform/forms/harness.h), never by programs.
+    // Live: sets QT_ENABLE_HIGHDPI_SCALING=0, forces the xcb platform whatever QT_QPA_PLATFORM
+    // says, ends the process with one line on standard error and status 1 when no X server
+    // answers, creates the Qt application, takes the per-user instance lock and installs the
+    // session-end handlers. Headless: used by the test harness (platform/forms/harness.h), never
+    // by programs.
     Application(int& argc, char** argv, std::string title, Backend backend = Backend::Live);
     ~Application();
     Application(const Application&) = delete;

@@ -67,7 +67,8 @@ void Form::DragMove() {
     poll.start();
     detail::RunLoopUntil([&] { return done; }, "window drag");
     poll.stop();
-    if (widget_ && life_ == life) SyncPositionFromWindow();
+    // Where the drag left the window: a window manager's move may not have been told to us.
+    if (widget_ && life_ == life && !LearnPlace()) SyncPositionFromWindow();
 }
 
 }  // namespace platform

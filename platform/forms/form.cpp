@@ -636,6 +636,17 @@ void Form::SyncPositionFromWindow() {
     top_ = client.y() - frameTop_;
 }
 
+bool Form::LearnPlace() {
+    if (IsHeadless()) return !RT().placesUnknown;
+    if (!widget_ || !widget_->isVisible()) return true;
+    // The server's answer also sets Qt's record right where it differs.
+    const std::optional<QPoint> client = detail::x11::ClientPosition(widget_);
+    if (!client) return false;
+    left_ = client->x() - frameLeft_;
+    top_ = client->y() - frameTop_;
+    return true;
+}
+
 void Form::TakeWindowMoves() {
     if (!widget_ || !widget_->isVisible() || IsHeadless()) return;
     // Moves by the window manager or another program that are still queued: window-system

@@ -558,6 +558,12 @@ public:
     // user, the window manager or another program).
     int Left() const { return left_; }
     int Top() const { return top_; }
+    // Left and Top taken from where the window system has the shown window now, asked of the X
+    // server: a window manager may move a window without telling the program (weston's moves
+    // the frame and sends nothing). A hidden window keeps the place the program gave it. False
+    // when the window system does not answer: Left and Top are then only the last place the
+    // program set or heard of, not known to be the window's.
+    bool LearnPlace();
     // The client area; for a form with an outer size, the whole window with its frame.
     int Width() const { return width_ + (outerSize_ ? frameLeft_ + frameRight_ : 0); }
     int Height() const { return height_ + (outerSize_ ? frameTop_ + frameBottom_ : 0); }

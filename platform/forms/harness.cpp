@@ -63,6 +63,8 @@ Harness::~Harness() {
 
 Harness* Harness::Current() { return g_current; }
 
+void Harness::SetPlacesUnknown(bool unknown) { RT().placesUnknown = unknown; }
+
 void Harness::SetScreenSize(int width, int height) {
     RT().screenWidth = width;
     RT().screenHeight = height;

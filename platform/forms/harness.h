@@ -41,6 +41,8 @@ public:
     // The screen's size (1024x768 unless set). The program's folder and the previous-instance
     // flag are set through App::SetPath and App::SetPrevInstance.
     void SetScreenSize(int width, int height);
+    // The window system stops saying where the program's windows are (Form::LearnPlace fails).
+    void SetPlacesUnknown(bool unknown);
 
     // ---- The script. Each call queues one step; Run executes them in order.
     Harness& Do(std::function<void()> action);  // program code, as if from an event

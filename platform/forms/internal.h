@@ -49,6 +49,7 @@ struct Runtime {
     int screenWidth = 1024, screenHeight = 768;
     int logicalWidth = 0, logicalHeight = 0;
     std::filesystem::path appPath;
+    bool placesUnknown = false;  // the window system does not say where windows are
     bool endPending = false;  // End was called below a Qt frame; raised again once Qt returns
 };
 Runtime& RT();
@@ -129,6 +130,9 @@ void SetInputFocus(QWidget* w);
 // Where Qt's record differs, the window gets a ConfigureNotify with the real place, which Qt
 // takes as the window manager's.
 std::optional<QPoint> ClientPosition(QWidget* w);
+// Whether an X server answers at `display` (nullptr: $DISPLAY), tried with a connection of our
+// own that is closed again. Without one Qt's window system aborts the process.
+bool DisplayAnswers(const char* display);
 }  // namespace x11
 
 // Runs program code called from a Qt frame (a signal, an event handler): an end request stops

@@ -238,6 +238,13 @@ bool GrabPointer(QWidget* w) {
     return ok;
 }
 
+bool DisplayAnswers(const char* display) {
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    const bool answers = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return answers;
+}
+
 void SetInputFocus(QWidget* w) {
     auto* c = Connection();
     if (!c || !w) return;

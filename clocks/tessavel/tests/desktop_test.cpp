@@ -117,6 +117,41 @@ TEST_F(ClockDesktopTest, ShapedWindowDragsAndKeepsItsPlace) {
     EXPECT_EQ(again.WaitExit(5s), 0);
 }
 
+// The place saved is where the window really is, also when the window manager moved it without
+// telling the program (weston moves an X window's frame alone); a window dragged to the screen's
+// corner saves 0, 0.
+TEST_F(ClockDesktopTest, SavesThePlaceTheWindowReallyHas) {
+    {
+        ClockProcess clock(exe);
+        std::string id = FindWindow();
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(testing_support::MoveFrameUntold(std::stoul(id), 310, 220));
+        clock.Signal(SIGTERM);
+        EXPECT_EQ(clock.WaitExit(5s), 0);
+    }
+    EXPECT_NE(Ini().find("Left=310"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Top=220"), std::string::npos) << Ini();
+
+    std::ofstream(folder / "Tessaro.ini") << "[Setting]\r\nLeft=100\r\nTop=80\r\nEvent=9\r\n";
+    ClockProcess clock(exe);
+    std::string id = FindWindow();
+    ASSERT_FALSE(id.empty());
+    Shell("xdotool mousemove 200 135 mousedown 1 sleep 0.2 mousemove 150 100 sleep 0.1 mousemove 100 55 "
+          "sleep 0.3 mouseup 1");
+    auto corner = [&] {
+        auto w = testing_support::GetFramedWindow(std::stoul(id));
+        return w ? std::pair(w->client.x, w->client.y) : std::pair(-1, -1);
+    };
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         corner() != std::pair(0, 0) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(corner(), std::pair(0, 0));
+    clock.Signal(SIGTERM);
+    EXPECT_EQ(clock.WaitExit(5s), 0);
+    EXPECT_NE(Ini().find("Left=0\r\n"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Top=0\r\n"), std::string::npos) << Ini();
+}
+
 // The alarm of the current minute fires at once: the character window shows itself over the
 // right part of the clock and goes again three seconds after its (here silent) presentation.
 TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
