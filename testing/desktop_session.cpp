@@ -159,7 +159,7 @@ bool MoveFrameUntold(unsigned long windowId, int x, int y) {
     xcb_window_t top = xcb_window_t(windowId);
     for (int depth = 0; depth < 16; ++depth) {
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
-        const xcb_window_t parent = tree ? tree->parent : XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
         std::free(tree);
         if (parent == root || parent == XCB_WINDOW_NONE) break;
         top = parent;
