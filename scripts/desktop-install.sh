@@ -229,6 +229,10 @@ still_ours() {
   [ "$sum" = "$2" ] || { [ -n "${3:-}" ] && [ "$sum" = "$3" ]; }
 }
 
+# Did the file $1 get all its $2 lines? (A write that fails half-way on a full disk may leave
+# the last line written after all.)
+has_lines() { [ "$(wc -l <"$1")" = "$2" ]; }
+
 # Removes a file or folder tree the install itself made for its own work (the staging folder,
 # a temporary file); a link there is removed as a link.
 clear_own() { if [ -e "$1" ] || [ -L "$1" ]; then rm -rf -- "$1"; fi; }
@@ -545,19 +549,22 @@ apply_journal() {
       kept+=("$path")
     fi
   done
+  local dirs=()
+  for d in "${j_dirs[@]}"; do
+    if [ -d "$d" ] && [ ! -L "$d" ]; then dirs+=("$d"); fi
+  done
   {
     printf '# Placed by scripts/desktop-install.sh; "uninstall" removes exactly these.\n'
     printf '# kind\tsha256\tpath\n'
-    for d in "${j_dirs[@]}"; do
-      if [ -d "$d" ] && [ ! -L "$d" ]; then printf 'dir\t-\t%s\n' "$d"; fi
-    done
+    for d in "${dirs[@]}"; do printf 'dir\t-\t%s\n' "$d"; done
     local i=0
     for item in "${lines[@]}"; do
       printf '%s\n' "$item"
       i=$((i + 1))
       if [ "$i" = $((${#lines[@]} / 2)) ]; then stop_point in-list; fi
     done
-  } >"$tmp" || die "cannot write the list of what was placed; run the install again to finish it"
+  } >"$tmp" && has_lines "$tmp" $((2 + ${#dirs[@]} + ${#lines[@]})) ||
+    die "cannot write the list of what was placed (is the disk full?); run the install again to finish it"
   mv -f -T -- "$tmp" "$list" || die "cannot write $list; run the install again to finish it"
   clear_own "$staging"
   rm -f -- "$journal"
@@ -673,7 +680,8 @@ write_journal() {
     for d in "${new_dirs[@]}"; do printf 'dir\t%s\n' "$d"; done
     for item in "${plan_items[@]}"; do printf '%s\n' "$item"; done
     printf 'end\n'
-  } >"$tmp" || die "cannot write the install's journal (is the disk full?); nothing was changed"
+  } >"$tmp" && has_lines "$tmp" $((2 + ${#new_dirs[@]} + ${#plan_items[@]})) ||
+    die "cannot write the install's journal (is the disk full?); nothing was changed"
   phase=apply  # from here on the staging folder stays for the next run
   mv -f -T -- "$tmp" "$journal" || die "cannot write $journal; nothing was changed"
 }
