@@ -523,8 +523,10 @@ TEST_F(DesktopInstallTest, AnInterruptedRunIsFinishedByTheNext) {
         SCOPED_TRACE(std::string("uninterrupted, after ") + (stop.uninstall ? "an uninstall" : "an install"));
         Expected& e = expected[key];
         const bool changed = stop.before != Before::Nothing;
-        prepare(stop.before);
-        if (stop.uninstall) ASSERT_EQ(Uninstall().status, 0);
+        ASSERT_NO_FATAL_FAILURE(prepare(stop.before));
+        if (stop.uninstall) {
+            ASSERT_EQ(Uninstall().status, 0);
+        }
         Result r = InstallFrom(v2);
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(KeptIn(r.output), keptByInstall[changed]) << r.output;
@@ -533,7 +535,7 @@ TEST_F(DesktopInstallTest, AnInterruptedRunIsFinishedByTheNext) {
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(KeptIn(r.output), keptByUninstall[changed]) << r.output;
         e.uninstalled = Snapshot(home);
-        prepare(stop.before);
+        ASSERT_NO_FATAL_FAILURE(prepare(stop.before));
         r = Uninstall();
         ASSERT_EQ(r.status, 0) << r.output;
         e.uninstalledAtOnce = Snapshot(home);
@@ -550,7 +552,7 @@ TEST_F(DesktopInstallTest, AnInterruptedRunIsFinishedByTheNext) {
         SCOPED_TRACE(std::string(stop.point) + " by SIG" + stop.signal + (stop.uninstall ? " in an uninstall" : " in an install"));
         const bool changed = stop.before != Before::Nothing;
         const Expected& e = expected.at({stop.before, stop.uninstall});
-        prepare(stop.before);
+        ASSERT_NO_FATAL_FAILURE(prepare(stop.before));
         const std::string env = std::string("POMURIKA_INSTALL_STOP_AT=") + stop.point + " POMURIKA_INSTALL_STOP_WITH=" + stop.signal;
         const Result stopped = stop.uninstall ? Script("uninstall", env) : InstallFrom(v2, env);
         ASSERT_NE(stopped.status, 0) << "the run was not stopped\n" << stopped.output;
@@ -657,8 +659,11 @@ TEST_F(DesktopInstallTest, HelpAndWrongCommandLines) {
         EXPECT_NE(out.find("status=" + std::to_string(c.status) + "\n"), std::string::npos) << out;
         EXPECT_NE(out.find(c.out), std::string::npos) << out;
         EXPECT_NE(err.find(c.err), std::string::npos) << err;
-        if (c.status == 0) EXPECT_EQ(err, "");
-        else EXPECT_EQ(out, "status=2\n");
+        if (c.status == 0) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(out, "status=2\n");
+        }
     }
     EXPECT_FALSE(fs::exists(home));
 }
