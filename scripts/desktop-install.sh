@@ -258,13 +258,18 @@ take_lock() {
       fi
     fi
     if [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i -- "$lockfile" 2>/dev/null)" ]; then
+      locked=1
       [ "$said" = 0 ] || say "The other install or uninstall has ended; going on."
       return 0
     fi
     exec 9>&-
   done
 }
-drop_lock() { rm -f -- "$lockfile"; }
+locked=0
+drop_lock() {
+  if [ "$locked" = 1 ]; then rm -f -- "$lockfile"; fi
+  locked=0
+}
 
 # What an interruption leaves: before the journal nothing has changed; after it, the next run
 # finishes the step.
@@ -275,6 +280,7 @@ on_exit() {
     clear_own "$staging"
     if [ -n "$layout" ] && [ "$layout" != "$staging" ]; then clear_own "$layout"; fi
   fi
+  drop_lock  # last: a run waiting for the lock may start at once
 }
 on_signal() {
   trap - INT TERM
