@@ -212,7 +212,7 @@ sha() {  # into `sum`
   if [ -z "${sums[$1]:-}" ]; then sums[$1]=$(sha256sum <"$1" | cut -d' ' -f1); fi
   sum=${sums[$1]}
 }
-# Sums of the named regular files (not links) whose sum is not known yet, in one go.
+# The named regular files (not links) whose sum is not known yet, NUL-separated, for sum_files.
 sum_unknown() {
   local path
   for path in "$@"; do
@@ -703,7 +703,7 @@ recover() {
   fi
   if [ -e "$journal" ] || [ -L "$journal" ]; then
     if [ -L "$journal" ] || [ ! -f "$journal" ] || ! read_journal; then
-      notes+=("an unfinished journal of an install was found and set aside: nothing had been moved in")
+      notes+=("an incomplete journal of an earlier install was removed: nothing had been moved in")
       rm -f -- "$journal"
     elif [ "$command" = install ]; then
       say "Finishing the install that was interrupted."

@@ -2,7 +2,9 @@
 // private home and the build tree the tests run in: the menu entries pass desktop-file-validate,
 // a program starts through its entry's Exec line as a desktop's menu starts it, a second install
 // and the uninstall keep what the programs wrote, and links or folders put in place of installed
-// files are never followed or removed.
+// files are never followed or removed. On small stand-in builds: a run stopped at any point is
+// finished by the next one, one run at a time, folders outside the install's own are never
+// removed; and the command lines of ./run and the script.
 
 #include <gtest/gtest.h>
 
