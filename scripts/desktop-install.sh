@@ -513,7 +513,7 @@ apply_journal() {
   make_folders
   sum_files < <(sum_unknown "${paths[@]}")
 
-  local root sum status=()
+  local root
   for item in "${j_items[@]}"; do
     item_fields "$item"
     [ "$tag" = place ] || continue
@@ -574,7 +574,7 @@ apply_journal() {
   mv -f -T -- "$tmp" "$list" || die "cannot write $list; run the install again to finish it"
   clear_own "$staging"
   rm -f -- "$journal"
-  phase=done
+  phase=finished
 }
 
 # ---- menu entries -------------------------------------------------------------------------
@@ -909,7 +909,7 @@ uninstall_now() {
   remove_folders "${old_dirs[@]}"
   rm -f -- "$journal"
   rm -f -- "$undo"
-  phase=done
+  phase=finished
   refresh_caches
   return 0
 }
