@@ -251,7 +251,7 @@ int MakeIcons(const QStringList& args) {
         for (int n : kIconSizes) {
             const QImage icon = DrawIcon(prog, n);
             const QString file = QStringLiteral("%1/%2x%2/apps/pomurika-%3.png").arg(dir).arg(n).arg(QString::fromLatin1(prog.id));
-            if (!output::WriteFile(file, output::PngBytes(icon), false)) {
+            if (!output::WriteFile(file, output::PngBytesWithAlpha(icon), false)) {
                 std::fprintf(stderr, "asset_generator: cannot write %s\n", file.toLocal8Bit().constData());
                 return 1;
             }

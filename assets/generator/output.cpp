@@ -8,8 +8,9 @@
 
 namespace output {
 
-QByteArray PngBytes(const QImage& image, int quality) {
-    QImage img = image.convertToFormat(QImage::Format_RGB32);
+namespace {
+
+QByteArray Encode(QImage img, int quality) {
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
     QByteArray bytes;
@@ -19,6 +20,16 @@ QByteArray PngBytes(const QImage& image, int quality) {
     writer.setQuality(quality);
     writer.write(img);
     return bytes;
+}
+
+}  // namespace
+
+QByteArray PngBytes(const QImage& image, int quality) {
+    return Encode(image.convertToFormat(QImage::Format_RGB32), quality);
+}
+
+QByteArray PngBytesWithAlpha(const QImage& image, int quality) {
+    return Encode(image.convertToFormat(QImage::Format_ARGB32), quality);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes, bool keepEqual) {

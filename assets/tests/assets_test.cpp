@@ -418,4 +418,25 @@ TEST(Pictures, AHandMadePictureOfTheListedSizeReplacesTheGeneratedOne) {
 }
 #endif
 
+// The desktop icons of the build tree: a tile with transparent corners (no black square on a
+// light panel), opaque inside, at every theme size.
+TEST(Icons, TheTileIsTransparentOutsideAndOpaqueInside) {
+    for (const char* id : {"tessavel", "lumasol", "vinoreo", "diarvo", "portelle", "murivex", "mirevane"}) {
+        for (int n : {16, 32, 48, 128}) {
+            const QString path = QStringLiteral("%1/icons/hicolor/%2x%2/apps/pomurika-%3.png")
+                                     .arg(QString(ASSETS_SUITE_ROOT))
+                                     .arg(n)
+                                     .arg(QString::fromLatin1(id));
+            SCOPED_TRACE(path.toStdString());
+            const QImage icon(path);
+            ASSERT_EQ(icon.size(), QSize(n, n));
+            EXPECT_TRUE(icon.hasAlphaChannel());
+            for (const QPoint corner : {QPoint(0, 0), QPoint(n - 1, 0), QPoint(0, n - 1), QPoint(n - 1, n - 1)})
+                EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
+            EXPECT_EQ(qAlpha(icon.pixel(n / 2, n / 2)), 255);
+            EXPECT_EQ(qAlpha(icon.pixel(n / 2, 0)), 255) << "the tile's outline";
+        }
+    }
+}
+
 }  // namespace
