@@ -1,8 +1,10 @@
 #include "saver/scenes/kendrilo/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "assets/kendrilo_pictures.h"
 #include "platform/gfx/raster.h"
@@ -84,13 +86,24 @@ void DrawFigure(std::int32_t x, std::int32_t y, std::int16_t frame) {
 }
 
 // picOffScreen, whole, to the window's drawing surface at (0, 0), and the window refreshed.
-void PresentOffScreen() {
+// With `changed`: the caller knows that picOffScreen differs from the window only within these
+// rectangles, and only they are copied and compared with the screen.
+void PresentOffScreen(const std::vector<saver::PixelRect>* changed = nullptr) {
     TellScene({.kind = Kind::Present, .width = ScreenWidth, .height = ScreenHeight});
     g_lastPresentMs = CurrentClock().MonotonicMs();
     auto& form = SaverForm();
-    BitBlt(form.Canvas(), 0, 0, ScreenWidth, ScreenHeight, std::as_const(Buffer().picOffScreen).Canvas(), 0, 0,
-           RasterOp::SrcCopy);
-    form.Refresh();
+    const Picture& off = std::as_const(Buffer().picOffScreen).Canvas();
+    if (!changed) {
+        BitBlt(form.Canvas(), 0, 0, ScreenWidth, ScreenHeight, off, 0, 0, RasterOp::SrcCopy);
+        form.Refresh();
+        return;
+    }
+    for (const saver::PixelRect& r : *changed) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.width, int(ScreenWidth)), y1 = std::min(r.y + r.height, int(ScreenHeight));
+        if (x0 < x1 && y0 < y1) BitBlt(form.Canvas(), x0, y0, x1 - x0, y1 - y0, off, x0, y0, RasterOp::SrcCopy);
+    }
+    saver::RefreshWithin(form, *changed);
 }
 
 // A scene frame: a whole picture as the ground, the figure in strip frame f at (x, 320), shown.
@@ -243,12 +256,19 @@ void SlashEffect(std::int32_t x, std::int32_t y, std::int16_t frame) {
     // The slide: every band of every step shown, each begun at least kSlideHoldMs after the one
     // before (the time of the present itself counts), so that it lasts about 2 s on any machine
     // fast enough; nothing else runs meanwhile.
-    cut::Slide(ib.picOffScreen.Canvas(), Wallpaper(cur), Wallpaper(nxt), ScreenWidth, ScreenHeight, [&] {
-        DrawFigure(x, y, frame);
-        const std::int64_t since = CurrentClock().MonotonicMs() - g_lastPresentMs;
-        if (g_lastPresentMs >= 0 && since < kSlideHoldMs) Pause(kSlideHoldMs - since);
-        PresentOffScreen();
-    });
+    // Each present copies and compares only the rows the slide changed and the figure, drawn
+    // again; the first one everything, so that the window and picOffScreen start the slide alike.
+    bool first = true;
+    std::vector<saver::PixelRect> changed;
+    cut::Slide(ib.picOffScreen.Canvas(), Wallpaper(cur), Wallpaper(nxt), ScreenWidth, ScreenHeight,
+               [&](int top, int bottom) {
+                   DrawFigure(x, y, frame);
+                   const std::int64_t since = CurrentClock().MonotonicMs() - g_lastPresentMs;
+                   if (g_lastPresentMs >= 0 && since < kSlideHoldMs) Pause(kSlideHoldMs - since);
+                   changed = {{0, top, ScreenWidth, bottom - top}, {x, y, kFrameWidth, kFrameHeight}};
+                   PresentOffScreen(first ? nullptr : &changed);
+                   first = false;
+               });
     BuildCutWallpaper(cur, nxt);
 }
 
