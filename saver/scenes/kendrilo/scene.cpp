@@ -85,6 +85,26 @@ void DrawFigure(std::int32_t x, std::int32_t y, std::int16_t frame) {
            RasterOp::SrcInvert);
 }
 
+// Whether drawing strip frame `frame` a second time at the same place changes nothing: so where
+// the mask has a bit set, the strip has it too (the strip white outside the figure). Then the
+// slide need not draw the figure again where nothing under it changed.
+bool FigureSettles(std::int16_t frame) {
+    auto& ib = Buffer();
+    const Picture& mask = std::as_const(ib.picCharMask[0]).Canvas();
+    const Picture& strip = std::as_const(ib.picChar[0]).Canvas();
+    const int x0 = kFrameWidth * frame;
+    if (frame < 0 || x0 + kFrameWidth > mask.Width() || x0 + kFrameWidth > strip.Width() ||
+        mask.Height() < kFrameHeight || strip.Height() < kFrameHeight)
+        return false;
+    for (int y = 0; y < kFrameHeight; ++y) {
+        const std::uint32_t* m = mask.Row(y) + x0;
+        const std::uint32_t* st = strip.Row(y) + x0;
+        for (int x = 0; x < kFrameWidth; ++x)
+            if ((m[x] & ~st[x] & 0xffffffu) != 0) return false;
+    }
+    return true;
+}
+
 // picOffScreen, whole, to the window's drawing surface at (0, 0), and the window refreshed.
 // With `changed`: the caller knows that picOffScreen differs from the window only within these
 // rectangles, and only they are copied and compared with the screen.
@@ -256,16 +276,22 @@ void SlashEffect(std::int32_t x, std::int32_t y, std::int16_t frame) {
     // The slide: every band of every step shown, each begun at least kSlideHoldMs after the one
     // before (the time of the present itself counts), so that it lasts about 2 s on any machine
     // fast enough; nothing else runs meanwhile.
-    // Each present copies and compares only the rows the slide changed and the figure, drawn
-    // again; the first one everything, so that the window and picOffScreen start the slide alike.
+    // Each present copies and compares only the rows the slide changed and the figure; the first
+    // one everything, so that the window and picOffScreen start the slide alike. The figure is
+    // drawn again only where the slide changed rows under it, unless drawing it twice would not
+    // be the same as drawing it once.
+    const bool settles = FigureSettles(frame);
     bool first = true;
     std::vector<saver::PixelRect> changed;
     cut::Slide(ib.picOffScreen.Canvas(), Wallpaper(cur), Wallpaper(nxt), ScreenWidth, ScreenHeight,
                [&](int top, int bottom) {
-                   DrawFigure(x, y, frame);
+                   changed = {{0, top, ScreenWidth, bottom - top}};
+                   if (first || !settles || (top < y + kFrameHeight && bottom > y)) {
+                       DrawFigure(x, y, frame);
+                       changed.push_back({x, y, kFrameWidth, kFrameHeight});
+                   }
                    const std::int64_t since = CurrentClock().MonotonicMs() - g_lastPresentMs;
                    if (g_lastPresentMs >= 0 && since < kSlideHoldMs) Pause(kSlideHoldMs - since);
-                   changed = {{0, top, ScreenWidth, bottom - top}, {x, y, kFrameWidth, kFrameHeight}};
                    PresentOffScreen(first ? nullptr : &changed);
                    first = false;
                });
