@@ -13,7 +13,7 @@
 #       this build's in the same run, in a column of their own
 #   INSTRUCTIONS=1 scripts/measure-savers.sh
 #       also the instructions each program runs, counted by valgrind's callgrind, which the
-#       machine's load does not change: from CG_AFTER s (default 2) after its window shows,
+#       machine's load does not change: from CG_AFTER s (default 5) after its window shows,
 #       over CG_SECONDS s (default 40), in millions
 # Prints one table: program | size (and build)... with "program + X server" in each cell, and
 # the instruction counts below it.
@@ -24,7 +24,7 @@ savers=${SAVERS:-kendrilo yumorin codrixa pestivo fikkaro carapino}
 screens=${SCREENS:-1280x1024 1920x1080 3840x2160}
 after=${MEASURE_AFTER:-6}
 seconds=${MEASURE_SECONDS:-20}
-cg_after=${CG_AFTER:-2}
+cg_after=${CG_AFTER:-5}
 cg_seconds=${CG_SECONDS:-40}
 bare="bare-window"
 builds="now"
