@@ -127,9 +127,15 @@ bool Offered(DisplayMode m) {
 
 QSize PhysicalScreen() { return QSize(Screen::PhysicalWidth(), Screen::PhysicalHeight()); }
 
+// Where the saver window's image changed since its last present, when the program says so
+// (RefreshWithin); empty: anywhere.
+const std::vector<PixelRect>* g_changedWithin = nullptr;
+
 // Paints the form's image scaled into the saver window. Under a logical mode the window shows
 // a screen picture that is brought up to date by what changed in the image; a present repaints
-// (and so sends to the X server) only the changed part of the window.
+// (and so sends to the X server) only the changed part of the window. The image is compared
+// with the screen picture once per present: the paint of the present draws what it found, and
+// only other paints (an expose) compare again.
 class SaverPainter : public QObject {
 public:
     explicit SaverPainter(Form* f) : form(f) {}
@@ -142,20 +148,27 @@ public:
             w->repaint();
             return;
         }
-        const QRegion changed = Sync(w);
-        if (!changed.isEmpty()) w->repaint(changed);
+        const QRegion changed = Sync(w, g_changedWithin);
+        if (changed.isEmpty()) return;
+        presenting = true;
+        w->repaint(changed);
+        presenting = false;
     }
 
 protected:
-    // Brings the screen picture up to date with the form's image; the window's changed region.
-    QRegion Sync(QWidget* w) {
+    bool presenting = false;  // inside the present's own repaint: the screen picture is up to date
+
+    // Brings the screen picture up to date with the form's image (comparing only `within` when
+    // given); the window's changed region.
+    QRegion Sync(QWidget* w, const std::vector<PixelRect>* within = nullptr) {
         const Picture& c = std::as_const(*form).Canvas();
         QRegion changed;
         if (!screen.Fits(c.Width(), c.Height(), w->width(), w->height())) {
             screen.Reset(c.Width(), c.Height(), w->width(), w->height());
             changed = QRegion(w->rect());
         }
-        for (const PixelRect& r : screen.Update(c)) changed += QRect(r.x, r.y, r.width, r.height);
+        for (const PixelRect& r : within ? screen.Update(c, *within) : screen.Update(c))
+            changed += QRect(r.x, r.y, r.width, r.height);
         return changed;
     }
 
@@ -170,7 +183,7 @@ protected:
                                                       c.Width(), c.Height(), QImage::Format_RGB32));
             return true;
         }
-        Sync(w);
+        if (!presenting) Sync(w);
         const Picture& sc = screen.Screen();
         if (sc.IsNull()) return true;
         const QImage image(reinterpret_cast<const uchar*>(sc.Pixels().data()), sc.Width(), sc.Height(),
@@ -360,6 +373,12 @@ void PresentScaled(const Picture& logical, Picture& screen) {
     p.drawImage(QRect(b.x, b.y, b.width, b.height),
                 QImage(reinterpret_cast<const uchar*>(logical.Pixels().data()), logical.Width(),
                        logical.Height(), QImage::Format_RGB32));
+}
+
+void RefreshWithin(Form& form, const std::vector<PixelRect>& within) {
+    g_changedWithin = &within;
+    form.Refresh();
+    g_changedWithin = nullptr;
 }
 
 void ShowSaverWindow(Form& form) {

@@ -17,6 +17,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/gfx/picture.h"
+#include "platform/saver/scaled_screen.h"
 
 namespace platform::saver {
 
@@ -71,6 +72,11 @@ struct Box {
 Box FitBox(int srcW, int srcH, int dstW, int dstH);
 // The present: `logical` scaled (nearest pixel) into the box of `screen`, black around it.
 void PresentScaled(const Picture& logical, Picture& screen);
+
+// Refreshes the saver window (as Form::Refresh) whose image the program changed since its last
+// refresh only within the rectangles `within` (logical pixels): only they are compared with what
+// the screen shows. A change elsewhere is shown at the next refresh that compares everything.
+void RefreshWithin(Form& form, const std::vector<PixelRect>& within);
 
 // ---- Saver-running flag and input method (recorded; put back at the end).
 void SetScreenSaverRunning(bool running);

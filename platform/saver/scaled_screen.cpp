@@ -85,26 +85,42 @@ void ScaledScreen::Reset(int logicalW, int logicalH, int screenW, int screenH) {
 }
 
 std::vector<PixelRect> ScaledScreen::Update(const Picture& logical) {
+    return Update(logical, {PixelRect{0, 0, logicalW_, logicalH_}});
+}
+
+std::vector<PixelRect> ScaledScreen::Update(const Picture& logical, const std::vector<PixelRect>& within) {
     std::vector<PixelRect> out;
     changes_.clear();
     if (logical.Width() != logicalW_ || logical.Height() != logicalH_ || shown_.IsNull()) return out;
-    const std::size_t rowBytes = std::size_t(logicalW_) * sizeof(std::uint32_t);
     if (whole_) {
         whole_ = false;
         changes_.push_back({0, 0, logicalW_, logicalH_});
     } else {
+        // For each row the columns to compare: the span of the rectangles that cover it.
+        spanLeft_.assign(std::size_t(logicalH_), logicalW_);
+        spanRight_.assign(std::size_t(logicalH_), 0);
+        for (const PixelRect& r : within) {
+            const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.width, logicalW_);
+            const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.height, logicalH_);
+            if (x0 >= x1) continue;
+            for (int y = y0; y < y1; ++y) {
+                spanLeft_[std::size_t(y)] = std::min(spanLeft_[std::size_t(y)], x0);
+                spanRight_[std::size_t(y)] = std::max(spanRight_[std::size_t(y)], x1);
+            }
+        }
         // Bands of consecutive changed rows, each as wide as its changes.
         PixelRect band;
         bool open = false;
         for (int y = 0; y < logicalH_; ++y) {
+            const int sl = spanLeft_[std::size_t(y)], sr = spanRight_[std::size_t(y)];
             const std::uint32_t* a = logical.Row(y);
             const std::uint32_t* b = shown_.Row(y);
-            if (std::memcmp(a, b, rowBytes) == 0) {
+            if (sl >= sr || std::memcmp(a + sl, b + sl, std::size_t(sr - sl) * sizeof(std::uint32_t)) == 0) {
                 if (open) changes_.push_back(band);
                 open = false;
                 continue;
             }
-            int l = 0, r = logicalW_ - 1;
+            int l = sl, r = sr - 1;
             while (a[l] == b[l]) ++l;
             while (a[r] == b[r]) --r;
             if (!open) {

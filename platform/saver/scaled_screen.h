@@ -33,6 +33,10 @@ public:
     // Brings the screen picture up to date with `logical` (of the size given to Reset) and
     // returns the rectangles of the screen that changed (none when nothing did).
     std::vector<PixelRect> Update(const Picture& logical);
+    // The same where the caller knows that `logical` changed since the last update only within
+    // the logical rectangles `within`: only they are compared. A change elsewhere is not seen
+    // until an update that compares it.
+    std::vector<PixelRect> Update(const Picture& logical, const std::vector<PixelRect>& within);
 
     const Picture& Screen() const { return screen_; }
     // The logical rectangles that differed at the last Update, for tests and benchmarks.
@@ -51,6 +55,7 @@ private:
     std::vector<int> firstCol_;      // for each logical column (and one past): first box column
     std::vector<int> firstRow_;      // for each logical row (and one past): first box row
     std::vector<PixelRect> changes_;
+    std::vector<int> spanLeft_, spanRight_;  // for each logical row: the columns to compare
 };
 
 }  // namespace platform::saver

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gfx/raster.h"
+#include "platform/saver/saver.h"
 #include "platform/sound/simple_sound.h"
 #include "platform/time/clock.h"
 #include "platform/time/random.h"
@@ -57,11 +58,13 @@ void ClearOffScreen() {
 
 void PresentAt(int srcX, int srcY, int w, int h, int x, int y) {
     TellScene({.kind = Kind::Present, .x = x, .y = y, .width = w, .height = h, .srcX = srcX, .srcY = srcY});
+    // The events' processing shows whatever else was drawn on the window, so that afterwards
+    // only this copy's rectangle can differ from the screen.
     DoEvents();
     auto& form = SaverForm();
     BitBlt(form.Canvas(), x, y, w, h, std::as_const(ImageBuffer().picOffScreen).Canvas(), srcX, srcY,
            RasterOp::SrcCopy);
-    form.Refresh();
+    saver::RefreshWithin(form, {{x, y, w, h}});
 }
 
 void CopyToWindow(const Picture& source, int srcX, int srcY, int w, int h, int x, int y) {

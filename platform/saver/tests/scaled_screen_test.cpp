@@ -23,10 +23,11 @@ bool Inside(const std::vector<PixelRect>& rects, int x, int y) {
 }
 
 // After each change the screen is exactly the full-frame scaling of the logical picture, and
-// every screen pixel that changed lies in a rectangle the update returned.
-void ExpectLikeFullScaling(int logicalW, int logicalH, int screenW, int screenH) {
+// every screen pixel that changed lies in a rectangle the update returned. `told`: each update
+// is told where the picture changed, and compares only there.
+void ExpectLikeFullScaling(int logicalW, int logicalH, int screenW, int screenH, bool told = false) {
     SCOPED_TRACE(std::to_string(logicalW) + "x" + std::to_string(logicalH) + " on " + std::to_string(screenW) + "x" +
-                 std::to_string(screenH));
+                 std::to_string(screenH) + (told ? ", told where" : ""));
     ScaledScreen screen;
     screen.Reset(logicalW, logicalH, screenW, screenH);
     Picture logical = NoisePicture(logicalW, logicalH, 7);
@@ -58,7 +59,8 @@ void ExpectLikeFullScaling(int logicalW, int logicalH, int screenW, int screenH)
         // A second change far from the first, in the same present.
         if (!c.clear) BitBlt(logical, logicalW - 1 - c.x % 50, 5, 1, 3, sprite, 0, 0, RasterOp::SrcInvert);
         PresentScaled(logical, after);
-        const std::vector<PixelRect> sent = screen.Update(logical);
+        const std::vector<PixelRect> where = {{c.x, c.y, c.w, c.h}, {logicalW - 1 - c.x % 50, 5, 1, 3}};
+        const std::vector<PixelRect> sent = told ? screen.Update(logical, where) : screen.Update(logical);
         ASSERT_TRUE(screen.Screen() == after) << "after a change at " << c.x << "," << c.y;
         for (int y = 0; y < screenH; ++y)
             for (int x = 0; x < screenW; ++x)
@@ -75,6 +77,7 @@ TEST(ScaledScreen, EqualsTheFullFrameScalingAtEverySize) {
         ExpectLikeFullScaling(640, 480, w, h);
     ExpectLikeFullScaling(800, 600, 1920, 1080);
     ExpectLikeFullScaling(1024, 768, 3840, 2160);
+    for (auto [w, h] : {std::pair{1280, 1024}, {1920, 1080}}) ExpectLikeFullScaling(640, 480, w, h, true);
 }
 
 TEST(ScaledScreen, SendsOnlyTheChangedPart) {

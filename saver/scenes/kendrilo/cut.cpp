@@ -35,13 +35,14 @@ void SlideBand(Picture& dst, const Picture& cur, int width, int b, int j) {
 }
 
 void Slide(Picture& off, const Picture& cur, const Picture& nxt, int width, int height,
-           const std::function<void()>& present) {
+           const std::function<void(int top, int bottom)>& present) {
     const int n = Bands(height);
     for (int b = 0; b <= n; ++b) {
         NextLeftOfCut(off, nxt, width, b);
         for (int j = 0; j <= n - b; ++j) {
             SlideBand(off, cur, width, b, j);
-            if (present) present();
+            // Band j of step b, and at the first band of a step also band b - 1 above it.
+            if (present) present(j == 0 ? 16 * (b - 1) : 16 * (b + j), 16 * (b + j + 1));
         }
     }
 }

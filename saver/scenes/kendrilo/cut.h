@@ -22,9 +22,10 @@ void SlideBand(platform::Picture& dst, const platform::Picture& cur, int width, 
 
 // The whole slide into `off`, which holds the current wallpaper (with the figure) on entry.
 // `present` runs after every band of every step (31 + 30 + ... + 1 times for N = 30): it draws
-// the figure into `off` and shows it.
+// the figure into `off` and shows it. It is told the rows of `off` that the slide changed since
+// the one before, top to bottom - 1 (they may reach above the picture).
 void Slide(platform::Picture& off, const platform::Picture& cur, const platform::Picture& nxt, int width, int height,
-           const std::function<void()>& present);
+           const std::function<void(int top, int bottom)>& present);
 
 // The next wallpaper left of the cut and the current one right of it.
 void BuildCutWallpaper(platform::Picture& wall, const platform::Picture& cur, const platform::Picture& nxt,

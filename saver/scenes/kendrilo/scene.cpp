@@ -1,8 +1,10 @@
 #include "saver/scenes/kendrilo/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "assets/kendrilo_pictures.h"
 #include "platform/gfx/raster.h"
@@ -83,14 +85,45 @@ void DrawFigure(std::int32_t x, std::int32_t y, std::int16_t frame) {
            RasterOp::SrcInvert);
 }
 
+// Whether drawing strip frame `frame` a second time at the same place changes nothing: so where
+// the mask has a bit set, the strip has it too (the strip white outside the figure). Then the
+// slide need not draw the figure again where nothing under it changed.
+bool FigureSettles(std::int16_t frame) {
+    auto& ib = Buffer();
+    const Picture& mask = std::as_const(ib.picCharMask[0]).Canvas();
+    const Picture& strip = std::as_const(ib.picChar[0]).Canvas();
+    const int x0 = kFrameWidth * frame;
+    if (frame < 0 || x0 + kFrameWidth > mask.Width() || x0 + kFrameWidth > strip.Width() ||
+        mask.Height() < kFrameHeight || strip.Height() < kFrameHeight)
+        return false;
+    for (int y = 0; y < kFrameHeight; ++y) {
+        const std::uint32_t* m = mask.Row(y) + x0;
+        const std::uint32_t* st = strip.Row(y) + x0;
+        for (int x = 0; x < kFrameWidth; ++x)
+            if ((m[x] & ~st[x] & 0xffffffu) != 0) return false;
+    }
+    return true;
+}
+
 // picOffScreen, whole, to the window's drawing surface at (0, 0), and the window refreshed.
-void PresentOffScreen() {
+// With `changed`: the caller knows that picOffScreen differs from the window only within these
+// rectangles, and only they are copied and compared with the screen.
+void PresentOffScreen(const std::vector<saver::PixelRect>* changed = nullptr) {
     TellScene({.kind = Kind::Present, .width = ScreenWidth, .height = ScreenHeight});
     g_lastPresentMs = CurrentClock().MonotonicMs();
     auto& form = SaverForm();
-    BitBlt(form.Canvas(), 0, 0, ScreenWidth, ScreenHeight, std::as_const(Buffer().picOffScreen).Canvas(), 0, 0,
-           RasterOp::SrcCopy);
-    form.Refresh();
+    const Picture& off = std::as_const(Buffer().picOffScreen).Canvas();
+    if (!changed) {
+        BitBlt(form.Canvas(), 0, 0, ScreenWidth, ScreenHeight, off, 0, 0, RasterOp::SrcCopy);
+        form.Refresh();
+        return;
+    }
+    for (const saver::PixelRect& r : *changed) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.width, int(ScreenWidth)), y1 = std::min(r.y + r.height, int(ScreenHeight));
+        if (x0 < x1 && y0 < y1) BitBlt(form.Canvas(), x0, y0, x1 - x0, y1 - y0, off, x0, y0, RasterOp::SrcCopy);
+    }
+    saver::RefreshWithin(form, *changed);
 }
 
 // A scene frame: a whole picture as the ground, the figure in strip frame f at (x, 320), shown.
@@ -243,12 +276,25 @@ void SlashEffect(std::int32_t x, std::int32_t y, std::int16_t frame) {
     // The slide: every band of every step shown, each begun at least kSlideHoldMs after the one
     // before (the time of the present itself counts), so that it lasts about 2 s on any machine
     // fast enough; nothing else runs meanwhile.
-    cut::Slide(ib.picOffScreen.Canvas(), Wallpaper(cur), Wallpaper(nxt), ScreenWidth, ScreenHeight, [&] {
-        DrawFigure(x, y, frame);
-        const std::int64_t since = CurrentClock().MonotonicMs() - g_lastPresentMs;
-        if (g_lastPresentMs >= 0 && since < kSlideHoldMs) Pause(kSlideHoldMs - since);
-        PresentOffScreen();
-    });
+    // Each present copies and compares only the rows the slide changed and the figure; the first
+    // one everything, so that the window and picOffScreen start the slide alike. The figure is
+    // drawn again only where the slide changed rows under it, unless drawing it twice would not
+    // be the same as drawing it once.
+    const bool settles = FigureSettles(frame);
+    bool first = true;
+    std::vector<saver::PixelRect> changed;
+    cut::Slide(ib.picOffScreen.Canvas(), Wallpaper(cur), Wallpaper(nxt), ScreenWidth, ScreenHeight,
+               [&](int top, int bottom) {
+                   changed = {{0, top, ScreenWidth, bottom - top}};
+                   if (first || !settles || (top < y + kFrameHeight && bottom > y)) {
+                       DrawFigure(x, y, frame);
+                       changed.push_back({x, y, kFrameWidth, kFrameHeight});
+                   }
+                   const std::int64_t since = CurrentClock().MonotonicMs() - g_lastPresentMs;
+                   if (g_lastPresentMs >= 0 && since < kSlideHoldMs) Pause(kSlideHoldMs - since);
+                   PresentOffScreen(first ? nullptr : &changed);
+                   first = false;
+               });
     BuildCutWallpaper(cur, nxt);
 }
 

@@ -8,6 +8,7 @@
 
 #include "assets/yumorin_pictures.h"
 #include "platform/gfx/raster.h"
+#include "platform/saver/saver.h"
 #include "platform/time/clock.h"
 #include "saver/frame/scene.h"
 #include "voice/voice.h"
@@ -70,11 +71,12 @@ struct Spr {
 };
 
 // The part (0, 0, w, h) of the off-screen picture to the window at (x, y), refreshed; no events.
+// Every change of the window is refreshed at once, so only this part is compared with the screen.
 void ToWindow(int x, int y, int w, int h) {
     TellScene({.kind = Kind::Present, .x = x, .y = y, .width = w, .height = h});
     auto& form = SaverForm();
     BitBlt(form.Canvas(), x, y, w, h, std::as_const(ImageBuffer().picOffScreen).Canvas(), 0, 0, RasterOp::SrcCopy);
-    form.Refresh();
+    saver::RefreshWithin(form, {{x, y, w, h}});
 }
 
 // The off-screen picture, its part (0, 0, w, 240), to the box on the screen.

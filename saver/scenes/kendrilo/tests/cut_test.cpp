@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -62,9 +63,15 @@ TEST_P(CutTest, TheSlideMovesThePartLeftOfTheCutAlongItBandByBand) {
     const int n = cut::Bands(h);
     const Picture cur = Labelled(kCur, w, h), nxt = Labelled(kNxt, w, h);
     Picture off = Labelled(kScreen, w, h);
+    // What a present shows when it copies only the rows the slide says it changed.
+    Picture shown = off;
     int presents = 0, b = 0, j = 0;
-    cut::Slide(off, cur, nxt, w, h, [&] {
+    cut::Slide(off, cur, nxt, w, h, [&](int top, int bottom) {
         ++presents;
+        for (int y = std::max(top, 0); y < std::min(bottom, h); ++y)
+            std::copy(off.Row(y), off.Row(y) + w, shown.Row(y));
+        ASSERT_TRUE(shown == off) << "a row changed outside " << top << " to " << bottom << " at step " << b
+                                  << ", band " << j;
         if (j++ < n - b) return;
         // the last band of step b
         const int shift = 16 * b;
