@@ -309,7 +309,7 @@ TEST_F(ChangerTest, TrayMenuOpenAndCloseBox) {
     const auto& p = h.Popups()[0];
     EXPECT_EQ(p.menu, "mnuTaskMain");
     EXPECT_EQ(p.items, (std::vector<std::string>{"開く", "-", "ＯＦＦ", "起動するごと", "[x]時間で変更", "-", "640×480",
-                                                 "800×600", "[x]1024×768", "-", "中央に", "ならべる", "-", "終了"}));
+                                                 "800×600", "[x]1024×768", "-", "[x]中央に", "ならべる", "-", "終了"}));
     EXPECT_EQ(p.anchor, (Region::Point{1000, 768}));
     EXPECT_EQ(p.flags, 0x48);
     EXPECT_EQ(p.exclude, (Region::Rect{900, 738, 1024, 768}));
