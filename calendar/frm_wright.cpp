@@ -31,7 +31,9 @@ platform::FormDef MakeDef() {
              .multiLine = true, .maxLength = 50},
             {.name = "Label1", .kind = ControlKind::Label, .left = 7, .top = 70, .width = 55, .height = 14,
              .caption = "●印の色", .transparent = true},
-            Option(4, 68, 41, "無し", platform::RGB(0, 0, 0)),
+            // Our option marks take a few pixels more than the original's; "無し" starts a
+            // little to the left, so that its caption keeps clear of the next option's mark.
+            Option(4, 62, 47, "無し", platform::RGB(0, 0, 0)),
             Option(0, 111, 35, "赤", platform::RGB(255, 0, 0)),
             Option(1, 154, 34, "青", platform::RGB(0, 0, 255)),
             Option(2, 191, 34, "黄", platform::RGB(255, 255, 0)),

@@ -18,6 +18,8 @@ packages=(
   pipewire pipewire-pulse wireplumber dbus-daemon
   # the desktop install's test checks the menu entries with desktop-file-validate
   desktop-file-utils
+  # the instance lock's test gives a program a password database of its own
+  libnss-wrapper
   # run time: fonts and voices
   fonts-ipafont-gothic espeak-ng
   # run time: opening files with their applications (gio), file types and their icons

@@ -1,6 +1,8 @@
 #include "wallpaper/desk_paper.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "platform/desktop/wallpaper.h"
@@ -71,8 +73,10 @@ bool SetPaperSize(MenuWindow window, int size) {
 void ApplySettingsToMenus(MenuWindow window) {
     SetChangeMode(window, GetChangeMode());
     SetPaperSize(window, GetPaperSize());
-    // Only "0" and "1" name an item; an absent or odd value marks none.
-    const auto tile = platform::ToNumber(GetTileSetting());
+    // Read as a number, an absent or empty value is 0: centred, as the desktop then shows it.
+    // Only "0" and "1" name an item; any other value marks none.
+    const std::string setting = GetTileSetting();
+    const auto tile = setting.empty() ? std::optional<double>(0) : platform::ToNumber(setting);
     const int placement = tile && (*tile == 0 || *tile == 1) ? int(*tile) : -1;
     CheckOnly(window.mnuPosition, placement);
 }

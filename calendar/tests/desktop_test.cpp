@@ -191,6 +191,74 @@ TEST_F(CalendarDesktopTest, TheNoteDialogsFrameStandsOnTheCalendarsCorner) {
     EXPECT_EQ(w->client.height, 134);
 }
 
+// Where a framed window of another program stands, as xwininfo tells it.
+std::pair<int, int> PlaceOf(const std::string& id) { return ClientOrigin(id); }
+
+// Drags a window of another program by its title bar with the real pointer, slowly, as the
+// window manager needs to see a move; true once the window has followed down (within a
+// deadline).
+bool DragByTitleBar(const std::string& id) {
+    const auto w = testing_support::GetFramedWindow(std::stoul(id));
+    if (!w || w->extents[2] <= 0) return false;
+    const auto [x, y] = PlaceOf(id);
+    const int grabX = x + 60, grabY = y - w->extents[2] / 2;
+    MoveTo(grabX, grabY);
+    std::this_thread::sleep_for(300ms);
+    Shell("xdotool mousedown 1");
+    std::this_thread::sleep_for(300ms);
+    MoveTo(grabX + 10, grabY + 5);
+    std::this_thread::sleep_for(300ms);
+    MoveTo(grabX + 50, grabY + 40);
+    std::this_thread::sleep_for(300ms);
+    Shell("xdotool mouseup 1");
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    do {
+        // (Window managers follow the pointer each in their own way: some hold back a first
+        // few pixels, some snap.)
+        if (PlaceOf(id).second >= y + 20) return true;
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// Presses on the background while the first announcement holds the program: a click, and a
+// press held a moment later. Both wait in the queue until the voices end; the drag that the
+// first press asks for then takes the button that is down, and the press behind it belongs to
+// that same drag. The window manager's move ends with the release and leaves nothing behind:
+// another program's window can still be dragged by its title bar.
+TEST_F(CalendarDesktopTest, PressesQueuedWhileSpeakingLeaveTheWindowManagerFree) {
+    const std::pair<int, int> kAt{450, 325};
+    const fs::path voices = fs::path(SUITE_BINARY_DIR) / "suite/diarvo/wav";
+    ASSERT_TRUE(fs::exists(voices / "0846.wav")) << "the voices are built with the suite";
+    fs::copy(voices, suite / "diarvo" / "wav", fs::copy_options::overwrite_existing);
+    Place(kAt.first, kAt.second);
+    testing_support::ProgramProcess calendar(exe);
+    const std::string id = testing_support::FindWindowByClass("^diarvo$");
+    ASSERT_FALSE(id.empty()) << "the calendar's window did not appear";
+    // The date is being said (greeting, month, day, weekday: some seconds).
+    std::this_thread::sleep_for(1000ms);
+    const int x = kAt.first + 3, y = kAt.second + 300;
+    // A click, and 1.5 s later a press held and moved slowly for 12 s, well past the voices'
+    // end (one script, so that the steps keep their pace).
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+          " click 1; sleep 1.5; xdotool mousedown 1; for i in $(seq 60); do xdotool mousemove $((" +
+          std::to_string(x) + " + 3 * i)) $((" + std::to_string(y) + " - i)); sleep 0.2; done; xdotool mouseup 1");
+    testing_support::ProgramProcess other("/usr/bin/xmessage", {"-geometry", "300x100+700+120", "-name",
+                                                                "dragme", "drag me"});
+    const std::string otherId = testing_support::FindWindowByClass("^[Xx]message$", 10s);
+    ASSERT_FALSE(otherId.empty()) << "the other program's window did not appear";
+    const bool dragged = DragByTitleBar(otherId);
+    const char* wm = std::getenv("SUITE_DESKTOP_WM");
+    Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/diarvo_queued_presses_" +
+                                             (wm ? wm : "openbox") + ".png"));
+    EXPECT_TRUE(dragged) << "the window manager no longer moves another window";
+    // The calendar answers its buttons again: its close button ends it.
+    const auto g = testing_support::GetWindowGeometry(id);
+    MoveTo(g.x + 199 + 10, g.y + 340 + 8);
+    Shell("xdotool click 1");
+    EXPECT_TRUE(calendar.WaitExit(10s).has_value()) << "the close button did not answer";
+}
+
 // Moved by another program (not by its own drag), the window saves the place where it is.
 TEST_F(CalendarDesktopTest, ThePlaceSavedIsWhereTheWindowIsHoweverItWasMoved) {
     testing_support::ProgramProcess calendar(exe);

@@ -2,6 +2,9 @@
 // with line breaks, OK and Cancel on "calen.ini", a file in the original's format kept byte for
 // byte, damaged values, characters the file cannot keep, and a write that fails.
 
+#include <QAbstractButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +125,43 @@ TEST_F(ScheduleTest, OkWritesTheEntryFullWidth) {
     EXPECT_EQ(RunAndEnd(), Harness::Result::Ended) << h.Problem();
     // The dialog spoke the short date at each of its activations.
     EXPECT_EQ(Voices(), (std::vector<int>{847, 878, 847, 878}));
+}
+
+// Every option's and check box's caption shows whole beside its mark, in our fonts, inside its
+// control, with room before the next option's mark.
+TEST_F(ScheduleTest, TheDialogsCaptionsFitTheirControls) {
+    OpenDialog("2000/01/20");
+    h.Do([&] {
+        // Where a control's caption ends, in the dialog.
+        auto captionEnd = [](const platform::Control& c) {
+            auto* button = qobject_cast<QAbstractButton*>(c.Widget());
+            if (!button) return 10000;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool check = c.Kind() == platform::ControlKind::CheckBox;
+            const QRect text = button->style()->subElementRect(
+                check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+            return c.Left() + text.left() + button->fontMetrics().horizontalAdvance(button->text());
+        };
+        for (const platform::Control* c : {&Dialog().chkBirth, &Dialog().chkKinenbi})
+            EXPECT_LE(captionEnd(*c), c->Left() + c->Width()) << c->Name();
+        // The options in their row, left to right; the last one ends inside the dialog.
+        const int row[] = {4, 0, 1, 2, 3};
+        constexpr int kRoom = 4;
+        EXPECT_LE(Dialog().Label1.Left() + Dialog().Label1.Width(), Dialog().optCircle[4].Left());
+        for (int k = 0; k < 5; ++k) {
+            const platform::Control& o = Dialog().optCircle[row[k]];
+            const int end = captionEnd(o);
+            EXPECT_LE(end, o.Left() + o.Width()) << row[k];
+            if (k < 4)
+                EXPECT_LE(end + kRoom, Dialog().optCircle[row[k + 1]].Left()) << row[k];
+            else
+                EXPECT_LE(end, Dialog().Width());
+        }
+    });
+    h.Click(Dialog().cmdCancel);
+    EXPECT_EQ(RunAndEnd(), Harness::Result::Ended) << h.Problem();
 }
 
 TEST_F(ScheduleTest, ClearingLeavesTheEmptyHeader) {

@@ -63,7 +63,8 @@ std::string ProgramId() {
 // A per-user lock per program, held by the process: released by the system when it dies. It
 // lies in a folder of the user's own, never in one shared with other users (where another user
 // could take the name first, or put a link there): the session's runtime folder, else the
-// suite's settings folder (made 0700 when absent). A user without a home gets no lock. A lock
+// suite's settings folder as the store finds it (in the home the environment names, else in the
+// account's home folder; made 0700 when absent). A user without a home gets no lock. A lock
 // file that cannot be used (a link, a FIFO, a folder in its place) is reported in one line and
 // the program starts as the only instance. False when another instance holds the lock.
 bool TakeInstanceLock(int& fd) {

@@ -114,6 +114,14 @@ std::optional<Extents> FrameExtents(QWidget* w, bool ask);
 // (_NET_FRAME_EXTENTS) of one of our windows. Installed once; later calls change nothing.
 void WatchFrameExtents(std::function<void(std::uintptr_t window)> changed);
 bool QueryPointer(int& x, int& y, bool& leftDown);
+// The window manager's move of `w` with the left button (EWMH _NET_WM_MOVERESIZE), from the
+// pointer's place on the screen; our own hold of the pointer (the press's implicit grab) is let
+// go first, so that the window manager can take it. False where the window manager does not
+// offer the request.
+bool RequestWindowManagerMove(QWidget* w, int rootX, int rootY);
+// Ends a move of the window `window` asked for with RequestWindowManagerMove that may still run
+// (_NET_WM_MOVERESIZE_CANCEL); a window manager that is not moving it does nothing.
+void CancelWindowManagerMove(std::uintptr_t window);
 // The keyboard or the pointer grabbed for our client on the window `w`, with owner events: input
 // over any window of ours reaches it as usual, all other input comes to `w`. Grabbing again what
 // we hold already moves the grab without letting go of it. False when the server refuses (another

@@ -213,6 +213,61 @@ bool QueryPointer(int& x, int& y, bool& leftDown) {
     return true;
 }
 
+namespace {
+
+bool WindowManagerOffers(xcb_connection_t* c, xcb_atom_t atom) {
+    bool offered = false;
+    auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int n = xcb_get_property_value_length(reply) / 4;
+            offered = std::find(atoms, atoms + n, atom) != atoms + n;
+        }
+        std::free(reply);
+    }
+    return offered;
+}
+
+// The EWMH directions of _NET_WM_MOVERESIZE that we use.
+enum : std::uint32_t { kMoveResizeMove = 8, kMoveResizeCancel = 11 };
+
+void SendMoveResize(xcb_connection_t* c, xcb_window_t win, xcb_atom_t atom, int rootX, int rootY,
+                    std::uint32_t direction, std::uint32_t button) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = win;
+    event.type = atom;
+    event.data.data32[0] = std::uint32_t(rootX);
+    event.data.data32[1] = std::uint32_t(rootY);
+    event.data.data32[2] = direction;
+    event.data.data32[3] = button;
+    event.data.data32[4] = 1;  // source: a normal application
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+}  // namespace
+
+bool RequestWindowManagerMove(QWidget* w, int rootX, int rootY) {
+    auto* c = Connection();
+    if (!c || !w) return false;
+    const xcb_atom_t atom = Atom(c, "_NET_WM_MOVERESIZE");
+    if (atom == XCB_ATOM_NONE || !WindowManagerOffers(c, atom)) return false;
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    SendMoveResize(c, xcb_window_t(w->winId()), atom, rootX, rootY, kMoveResizeMove, XCB_BUTTON_INDEX_1);
+    return true;
+}
+
+void CancelWindowManagerMove(std::uintptr_t window) {
+    auto* c = Connection();
+    if (!c || !window) return;
+    const xcb_atom_t atom = Atom(c, "_NET_WM_MOVERESIZE");
+    if (atom != XCB_ATOM_NONE) SendMoveResize(c, xcb_window_t(window), atom, 0, 0, kMoveResizeCancel, 0);
+}
+
 bool GrabKeyboard(QWidget* w) {
     auto* c = Connection();
     if (!c || !w) return false;

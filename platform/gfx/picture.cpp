@@ -86,7 +86,20 @@ Direct DecodePngRows(png_structp png, png_infop info, PngInput& input, const Pic
     if (ShownAtAnotherSize(limits, width, height)) return Direct::NotTaken;
     // Every kind becomes 8-bit B, G, R and a fourth byte (the alpha, or 0xff where there is
     // none), which is the picture's 0xAARRGGBB word; the alpha byte is made opaque afterwards.
-    if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (color == PNG_COLOR_TYPE_PALETTE) {
+        // A damaged file may hold indexes past its palette: Qt's reader shows them in the
+        // palette's first colour, libpng in black. The palette is filled up with that colour.
+        png_colorp palette = nullptr;
+        int count = 0;
+        const int full = 1 << depth;
+        if (png_get_PLTE(png, info, &palette, &count) == PNG_INFO_PLTE && count > 0 && count < full) {
+            png_color filled[256];
+            std::copy_n(palette, count, filled);
+            std::fill(filled + count, filled + full, filled[0]);
+            png_set_PLTE(png, info, filled, full);
+        }
+        png_set_palette_to_rgb(png);
+    }
     if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);

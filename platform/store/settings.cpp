@@ -20,24 +20,19 @@ namespace {
 std::mutex folderMutex;
 fs::path folderOverride;
 
-// The folder as the environment names it, where it names one by an absolute path.
+// The folder as the environment names it, where it names one by an absolute path; else the
+// one in the account's home folder (the password database's, where that is an absolute path).
 std::optional<fs::path> FolderInHome() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return fs::path(xdg) / "pomurika";
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return fs::path(home) / ".config" / "pomurika";
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return fs::path(pw->pw_dir) / ".config" / "pomurika";
     return std::nullopt;
 }
 
-fs::path DefaultFolder() {
-    if (std::optional<fs::path> folder = FolderInHome()) return *folder;
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-        if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
-    }
-    if (!home || !home[0]) home = "/tmp";
-    return fs::path(home) / ".config" / "pomurika";
-}
+fs::path DefaultFolder() { return FolderInHome().value_or(fs::path("/tmp") / ".config" / "pomurika"); }
 
 bool HasControl(std::string_view s) {
     for (char c : s) {

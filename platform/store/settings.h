@@ -37,8 +37,9 @@ void SetSettingsFolder(std::filesystem::path folder);
 std::filesystem::path SettingsFolder();
 // The settings folder where the user has one of their own: the folder set by
 // SetSettingsFolder, else $XDG_CONFIG_HOME/pomurika, else $HOME/.config/pomurika (absolute
-// paths only). Nothing where neither names a folder: the user has no home (SettingsFolder
-// then falls back on the account's home folder, or on a shared folder).
+// paths only), else .config/pomurika in the account's home folder from the password database.
+// Nothing where none names a folder: the user has no home (SettingsFolder then falls back on a
+// shared folder).
 std::optional<std::filesystem::path> UserSettingsFolder();
 // The file that holds an application's values.
 std::filesystem::path SettingsFile(std::string_view application);

@@ -309,7 +309,7 @@ TEST_F(ChangerTest, TrayMenuOpenAndCloseBox) {
     const auto& p = h.Popups()[0];
     EXPECT_EQ(p.menu, "mnuTaskMain");
     EXPECT_EQ(p.items, (std::vector<std::string>{"開く", "-", "ＯＦＦ", "起動するごと", "[x]時間で変更", "-", "640×480",
-                                                 "800×600", "[x]1024×768", "-", "中央に", "ならべる", "-", "終了"}));
+                                                 "800×600", "[x]1024×768", "-", "[x]中央に", "ならべる", "-", "終了"}));
     EXPECT_EQ(p.anchor, (Region::Point{1000, 768}));
     EXPECT_EQ(p.flags, 0x48);
     EXPECT_EQ(p.exclude, (Region::Rect{900, 738, 1024, 768}));
@@ -1088,15 +1088,25 @@ TEST_F(ChangerTest, ApplyPaperSizeAndTileAgainstTheFakeDesktop) {
     EXPECT_EQ(fakedesk::RootPicture(), "");
 }
 
-TEST_F(ChangerTest, OddTileSettingMarksNoPlacement) {
-    for (const char* value : {"", "2", "tiled", "1"}) {
-        RegSetString(kTileKey, "TileWallPaper", value);
+// The stored placement read as a number: absent or empty is 0 (centred); a value that names
+// no item marks none.
+TEST_F(ChangerTest, TheTileSettingMarksItsPlacement) {
+    struct Case {
+        std::optional<std::string> value;  // nothing: the value is absent
+        int marked;                        // -1: no item
+    };
+    const Case cases[] = {{std::nullopt, 0}, {"", 0}, {"0", 0}, {"1", 1}, {"2", -1}, {"tiled", -1}};
+    for (const Case& c : cases) {
+        const std::string name = c.value ? "\"" + *c.value + "\"" : "absent";
+        if (c.value)
+            RegSetString(kTileKey, "TileWallPaper", *c.value);
+        else
+            ASSERT_TRUE(RegQueryString(kTileKey, "TileWallPaper").value_or("").empty()) << "a fresh store";
         Later({{0, 4}});
         Start();
-        ASSERT_EQ(Run(), Harness::Result::Finished) << value;
-        const bool tiled = std::string(value) == "1";
-        EXPECT_EQ(Main_().mnuPosition[1].Checked(), tiled) << value;
-        EXPECT_FALSE(Main_().mnuPosition[0].Checked()) << value;
+        ASSERT_EQ(Run(), Harness::Result::Finished) << name;
+        EXPECT_EQ(Main_().mnuPosition[0].Checked(), c.marked == 0) << name;
+        EXPECT_EQ(Main_().mnuPosition[1].Checked(), c.marked == 1) << name;
     }
 }
 

@@ -1,6 +1,6 @@
 // Where a program keeps its instance lock when the session names no runtime folder: in the
 // user's own settings folder, never in the shared /tmp; what it does with an odd file at the
-// lock's name, and without a home. The sample program runs under a name of its own, so that its
+// lock's name, and without a home in the environment. The sample program runs under a name of its own, so that its
 // lock names are this test's alone; it prints "prev 1" when it sees another instance.
 
 #include <gtest/gtest.h>
@@ -226,21 +226,51 @@ TEST_F(InstanceLockTest, AnOddFileAtTheLocksNameIsReportedAndTheProgramStarts) {
     }
 }
 
-TEST_F(InstanceLockTest, WithoutAHomeNoLockIsTaken) {
-    for (const char* home : {"", "relative/home"}) {
-        SCOPED_TRACE(std::string("HOME=") + home);
-        const std::map<std::string, std::string> env = {
-            {"XDG_RUNTIME_DIR", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", home}};
-        QProcess* first = Start(env);
-        ASSERT_TRUE(first);
-        EXPECT_EQ(Prev(first), "prev 0");
-        QProcess* second = Start(env);
-        ASSERT_TRUE(second);
-        EXPECT_EQ(Prev(second), "prev 0");
-        EXPECT_TRUE(LockLines(Stop(*second)).empty());
-        EXPECT_TRUE(LockLines(Stop(*first)).empty());
-        EXPECT_FALSE(fs::exists(fs::symlink_status(oldLock)));
-        EXPECT_FALSE(fs::exists(dir / "relative"));
+// Neither the session nor HOME names a folder (HOME unset or relative): the lock lies where the
+// settings store then keeps its files, in the account's home folder from the password
+// database; an account without a home folder gets no lock. The password database is a file of
+// the test's own (nss_wrapper), so the real account's home stays untouched.
+TEST_F(InstanceLockTest, WithoutAHomeInTheEnvironmentTheAccountsHomeHoldsTheLock) {
+    ASSERT_TRUE(fs::exists(NSS_WRAPPER_LIB)) << NSS_WRAPPER_LIB;
+    struct Case {
+        const char* name;
+        std::string accountHome;  // the home folder the password database gives
+        std::optional<fs::path> settings;  // where the lock must be; nothing: no lock
+    };
+    const std::vector<Case> cases = {
+        {"an account's home", (dir / "account").string(), dir / "account/.config/pomurika"},
+        {"an account without a home", "", std::nullopt},
+        {"an account with a relative home", "relative/home", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const fs::path passwd = dir / "passwd", group = dir / "group";
+        std::ofstream(passwd) << "me:x:" << ::getuid() << ":" << ::getgid() << ":me:" << c.accountHome << ":/bin/sh\n";
+        std::ofstream(group) << "me:x:" << ::getgid() << ":\n";
+        for (const char* home : {"", "relative/home"}) {
+            SCOPED_TRACE(std::string(c.name) + ", HOME=" + home);
+            const std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", ""},
+                                                            {"XDG_CONFIG_HOME", ""},
+                                                            {"HOME", home},
+                                                            {"LD_PRELOAD", NSS_WRAPPER_LIB},
+                                                            {"NSS_WRAPPER_PASSWD", passwd.string()},
+                                                            {"NSS_WRAPPER_GROUP", group.string()}};
+            QProcess* first = Start(env);
+            ASSERT_TRUE(first);
+            EXPECT_EQ(Prev(first), "prev 0");
+            QProcess* second = Start(env);
+            ASSERT_TRUE(second);
+            // One instance only where the store has a folder of the user's.
+            EXPECT_EQ(Prev(second), c.settings ? "prev 1" : "prev 0");
+            EXPECT_TRUE(LockLines(Stop(*second)).empty());
+            EXPECT_TRUE(LockLines(Stop(*first)).empty());
+            if (c.settings) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(*c.settings / lockName)));
+                EXPECT_EQ(ModeOf(*c.settings), 0700u);
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(oldLock)));
+            EXPECT_FALSE(fs::exists(dir / "relative"));
+            fs::remove_all(dir / "account");
+        }
     }
 }
 

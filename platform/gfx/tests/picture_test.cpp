@@ -123,6 +123,11 @@ TEST_F(PictureFiles, EveryKindDecodesAsQtReadsIt) {
     indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgba(0, 255, 0, 0)});
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) indexed.setPixel(x, y, (x + y) % 3);
+    // Damaged: indexes past the end of the palette.
+    QImage pastPalette = indexed.copy();
+    pastPalette.scanLine(0)[1] = 3;
+    pastPalette.scanLine(1)[4] = 200;
+    pastPalette.scanLine(2)[0] = 255;
     QImage mono(9, 2, QImage::Format_Mono);
     mono.fill(0);
     mono.setPixel(3, 1, 1);
@@ -140,6 +145,7 @@ TEST_F(PictureFiles, EveryKindDecodesAsQtReadsIt) {
         {"mono.png", mono, "PNG", -1},     {"grey.png", grey, "PNG", -1},   {"grey16.png", grey16, "PNG", -1},
         {"rgb16.png", rgb16, "PNG", -1},   {"rgb.bmp", rgb, "BMP", -1},     {"indexed.bmp", indexed, "BMP", -1},
         {"mono.bmp", mono, "BMP", -1},     {"argb.bmp", argb, "BMP", -1},
+        {"past-palette.png", pastPalette, "PNG", -1},
     };
     for (const Case& c : cases) {
         const fs::path file = dir_ / c.name;

@@ -9,7 +9,9 @@
 #include "platform/store/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -140,6 +142,11 @@ TEST_F(FileAccessTest, FoldersAreMadeForTheUserAloneAndExistingOnesKeepTheirMode
 }
 
 TEST(UserSettingsFolder, OnlyWhereTheUserHasAHome) {
+    // Where the environment names no folder: the account's home folder, where it has one (the
+    // lock's test runs a program with a password database of its own, with and without).
+    std::optional<fs::path> account;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        account = fs::path(pw->pw_dir) / ".config/pomurika";
     struct Case {
         const char* xdg;
         const char* home;
@@ -149,9 +156,9 @@ TEST(UserSettingsFolder, OnlyWhereTheUserHasAHome) {
         {"/x/config", "/home/u", fs::path("/x/config/pomurika")},
         {nullptr, "/home/u", fs::path("/home/u/.config/pomurika")},
         {"relative", "/home/u", fs::path("/home/u/.config/pomurika")},
-        {nullptr, nullptr, std::nullopt},
-        {nullptr, "", std::nullopt},
-        {"relative", "also/relative", std::nullopt},
+        {nullptr, nullptr, account},
+        {nullptr, "", account},
+        {"relative", "also/relative", account},
     };
     const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
     const char* savedHome = std::getenv("HOME");
