@@ -122,11 +122,16 @@ public:
         // Brought forward where another saver covers this one (the one the keys go to).
         x11::Raise(saver);
         saver->activateWindow();
+        // A click on the saver beside the box leaves the keys with the box.
+        const Qt::FocusPolicy saverFocus = saver->focusPolicy();
+        saver->setFocusPolicy(Qt::NoFocus);
         if (focus) focus->setFocus();
         loop_ = &loop;
         loop.exec();
         loop_ = nullptr;
         hide();
+        saver->setFocusPolicy(saverFocus);
+        saver->setFocus();
         return accepted_;
     }
     void Done(bool accepted) {

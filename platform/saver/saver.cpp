@@ -68,7 +68,7 @@ struct State {
     QTimer* watch = nullptr;        // keeps the grabs and the window (WatchTheSaver)
     bool focusPending = false;      // the window was hidden: the focus goes back to it when shown
     QElapsedTimer lastRaise;
-    std::function<void()> pointerEntered;  // once, at the pointer's first entry
+    std::function<void(int, int)> pointerEntered;  // once, at the pointer's first entry
     int guard = 0;
     bool atexitDone = false;
 };
@@ -396,7 +396,7 @@ void PresentScaled(const Picture& logical, Picture& screen) {
                        logical.Height(), QImage::Format_RGB32));
 }
 
-void ShowSaverWindow(Form& form, std::function<void()> pointerEntered) {
+void ShowSaverWindow(Form& form, std::function<void(int x, int y)> pointerEntered) {
     auto& s = S();
     ArmRestore();
     form.SetTopMost(true);
@@ -429,7 +429,15 @@ void ShowSaverWindow(Form& form, std::function<void()> pointerEntered) {
             x11::PrepareSaverWindow(w);
             x11::Watch(w, {.hidden = [] { WatchTheSaver(); },
                            .grabsFree = [] { WatchTheSaver(); },
-                           .entered = [] { platform::detail::FromQt([] { SaverWindowEntered(); }); }});
+                           .entered = [](int x, int y) { platform::detail::FromQt([&] { SaverWindowEntered(x, y); }); },
+                           .closeRequested = [f = &form] {
+                               // Answered from the event loop, as the window's close box would be.
+                               QTimer::singleShot(0, qApp, [f] {
+                                   platform::detail::FromQt([f] {
+                                       if (f->IsLoaded() && f->AcceptsInput()) f->Unload(UnloadMode::UserClose);
+                                   });
+                               });
+                           }});
             // The saver takes every key press (as the foreground window would), also where the
             // window manager does not hand it the focus; with a password the pointer too. The
             // grabs come before the window is mapped, so that nothing typed or clicked after it
@@ -461,12 +469,12 @@ void ShowSaverWindow(Form& form, std::function<void()> pointerEntered) {
     }
 }
 
-void SaverWindowEntered() {
+void SaverWindowEntered(int x, int y) {
     auto& s = S();
     if (!s.pointerEntered) return;
     auto entered = std::move(s.pointerEntered);
     s.pointerEntered = nullptr;
-    entered();
+    entered(x, y);
 }
 
 bool InputGrabbed() { return S().grabbed; }

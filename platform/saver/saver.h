@@ -61,13 +61,14 @@ const std::vector<DisplayRequest>& DisplayRequests();
 // program ends (also while the password box and its message are open), so input reaches no
 // other window; a grab that another client holds is taken as soon as it is free. The window
 // stays on every desktop, and shows itself again, above every window but another saver's,
-// where another program hid or covered it. `pointerEntered` runs once, when the pointer first
-// enters the shown window.
-void ShowSaverWindow(Form& form, std::function<void()> pointerEntered = {});
+// where another program hid or covered it. A close request to it is handled as the window's
+// close box would be (QueryUnload with UserClose). `pointerEntered` runs once, when the pointer
+// first enters the shown window, with the pointer's place on the real screen as it entered.
+void ShowSaverWindow(Form& form, std::function<void(int x, int y)> pointerEntered = {});
 bool InputGrabbed();
 // The pointer enters the saver window (the live window's enter event; a test's step headless):
 // runs ShowSaverWindow's `pointerEntered` the first time.
-void SaverWindowEntered();
+void SaverWindowEntered(int x, int y);
 
 // Where a logical picture of srcW x srcH lands on a screen of dstW x dstH: the largest whole
 // box of its proportions, centred.

@@ -149,8 +149,17 @@ public:
                 auto* enter = reinterpret_cast<xcb_enter_notify_event_t*>(event);
                 if (enter->event != window) break;
                 if (enter->mode == XCB_NOTIFY_MODE_UNGRAB && hooks.grabsFree) hooks.grabsFree();
-                if (enter->mode != XCB_NOTIFY_MODE_GRAB && hooks.entered) hooks.entered();
+                if (enter->mode != XCB_NOTIFY_MODE_GRAB && hooks.entered) hooks.entered(enter->root_x, enter->root_y);
                 break;
+            }
+            case XCB_CLIENT_MESSAGE: {
+                // A close request: the saver answers it itself, whatever Qt would make of it.
+                auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message->window != window || message->format != 32 || message->type != protocols ||
+                    message->data.data32[0] != deleteWindow || !hooks.closeRequested)
+                    break;
+                hooks.closeRequested();
+                return true;
             }
             default:
                 break;
@@ -158,6 +167,7 @@ public:
         return false;
     }
     xcb_window_t root = 0;
+    xcb_atom_t protocols = XCB_ATOM_NONE, deleteWindow = XCB_ATOM_NONE;
     QPointer<QWidget> saver;
     WatchHooks hooks;
     QPointer<QCoreApplication> app;
@@ -256,6 +266,8 @@ void Watch(QWidget* w, WatchHooks hooks) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!c || !app || !w) return;
     watcher.root = Root(c);
+    watcher.protocols = Atom(c, "WM_PROTOCOLS");
+    watcher.deleteWindow = Atom(c, "WM_DELETE_WINDOW");
     watcher.saver = w;
     watcher.hooks = std::move(hooks);
     if (watcher.app != app) {

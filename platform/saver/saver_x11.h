@@ -35,9 +35,13 @@ void NameWindow(QWidget* w, const QString& title);
 // Watches the X events of our client: `keyToRoot` turns a key that came to the root window (the
 // focus lies on another client's window while we hold the keyboard) into a key of `w`;
 // `hidden` runs when `w` is unmapped; `grabsFree` when a grab of another client ends over `w`;
-// `entered` when the pointer enters `w` (as it moves in, or as `w` is mapped under it).
+// `entered` when the pointer enters `w` (as it moves in, or as `w` is mapped under it), with the
+// pointer's place on the screen at that moment; `closeRequested` for a close request
+// (WM_DELETE_WINDOW), which Qt then never sees.
 struct WatchHooks {
-    std::function<void()> hidden, grabsFree, entered;
+    std::function<void()> hidden, grabsFree;
+    std::function<void(int x, int y)> entered;
+    std::function<void()> closeRequested;
 };
 void Watch(QWidget* w, WatchHooks hooks);
 

@@ -47,11 +47,8 @@ void frmSaver::Form_Load() {
     Move(0, 0, saver::ScreenWidth(), saver::ScreenHeight());  // maximised on the screen it sees
     // Topmost, covering the screen, shown. Where the pointer is becomes known for sure only as
     // it first enters the shown window (a display server may report a stale place before): the
-    // place is taken again then, and only a move from there counts.
-    saver::ShowSaverWindow(*this, [this] {
-        const auto now = desktop::GetCursorPos();
-        RememberedCursor = {now.x, now.y};
-    });
+    // place it entered at is remembered then, and only a move from there counts.
+    saver::ShowSaverWindow(*this, [this](int x, int y) { RememberedCursor = {x, y}; });
     ImageBuffer().Load();
     mdlClnVoice::SetVoiceFolder(App::Path().string(), mdlClnVoice::kSaverVoiceFolder);
     if (p.offScreenSize) {

@@ -241,7 +241,7 @@ TEST_F(FrameTest, ThePointerPlaceIsTakenAgainAsItFirstEntersTheWindow) {
          [](Harness& h) {
              h.Do([] {
                   desktop::fake::SetCursorPos({500, 401});
-                  saver::SaverWindowEntered();
+                  saver::SaverWindowEntered(500, 401);
               })
                  .At(800)
                  .MouseMove(SaverForm(), 0, 500, 401);
@@ -256,7 +256,7 @@ TEST_F(FrameTest, ThePointerPlaceIsTakenAgainAsItFirstEntersTheWindow) {
         // At the start the pointer is reported at (300, 200); it really is at (500, 400).
         local.Do([] { modSaverStart::Main("/s"); }).At(700).Do([] {
             desktop::fake::SetCursorPos({500, 400});
-            saver::SaverWindowEntered();
+            saver::SaverWindowEntered(500, 400);
         });
         local.At(750);
         c.after(local);
