@@ -635,7 +635,9 @@ TEST_F(SaverLock, NoWayInOpensIt) {
             // It asks for the password, as a key does (the attack below cancels the box). The
             // window manager passes a request on as it sees fit (openbox once per window).
             RequestClose(window, way.close == 1);
-            if (way.close == 0) EXPECT_NE(ExpectABox("the password box after a close request", Clock::now()), 0u);
+            if (way.close == 0) {
+                EXPECT_NE(ExpectABox("the password box after a close request", Clock::now()), 0u);
+            }
         }
         if (!way.hide.empty()) Xdotool(way.hide);
         attack(way.what);
