@@ -582,15 +582,23 @@ TEST_F(SaverLock, NoWayInOpensIt) {
     ASSERT_TRUE(screen.WaitFor([&] { return client->Count() >= 2; }, Clock::now(), 3s)) << "the client records nothing";
     client->TakeEvents();
 
-    // What an attacker does: the focus to the client, keys and a click over where it lies. Any
-    // box this opens is cancelled. Nothing may reach the client.
+    // What an attacker does: the focus to the client, keys and a click over where it lies. The
+    // keys ask for the password; that box is cancelled. Nothing may reach the client.
     auto attack = [&](const std::string& after) {
         client->Focus();
         Xdotool("xdotool type --delay 10 leak && " + overTheClient + " click 1");
-        std::this_thread::sleep_for(300ms);  // for anything on its way to arrive
-        if (auto open = screen.Boxes(); !open.empty()) {
+        xcb_window_t box = 0;
+        const bool asked = screen.WaitFor(
+            [&] {
+                const auto open = screen.Boxes();
+                box = open.empty() ? 0 : open.front();
+                return box != 0;
+            },
+            Clock::now(), 15s).has_value();
+        EXPECT_TRUE(asked) << "no password box after the keys that followed " << after;
+        if (asked) {
             Xdotool("xdotool key Escape");
-            ExpectGone(open.front(), "Escape");
+            ExpectGone(box, "Escape");
         }
         const auto events = client->TakeEvents();
         EXPECT_TRUE(events.empty()) << events.size() << " events reached the client after " << after << ", the first "
@@ -636,7 +644,8 @@ TEST_F(SaverLock, NoWayInOpensIt) {
             // window manager passes a request on as it sees fit (openbox once per window).
             RequestClose(window, way.close == 1);
             if (way.close == 0) {
-                EXPECT_NE(ExpectABox("the password box after a close request", Clock::now()), 0u);
+                const bool asked = screen.WaitFor([&] { return !screen.Boxes().empty(); }, Clock::now(), 10s).has_value();
+                EXPECT_TRUE(asked) << "no password box after the close request";
             }
         }
         if (!way.hide.empty()) Xdotool(way.hide);
