@@ -444,7 +444,10 @@ void ShowSaverWindow(Form& form, std::function<void(int x, int y)> pointerEntere
             // shows reaches another window; a saver that cannot get them shows anyway.
             s.takesKeys = true;
             s.grabbed = PasswordSet();
-            HoldGrabs();
+            // Another client may hold a grab for a moment: a short while of tries before showing.
+            QElapsedTimer tried;
+            tried.start();
+            while (!HoldGrabs() && tried.elapsed() < 250) ::usleep(2000);
         }
     }
     form.Show();

@@ -642,11 +642,15 @@ TEST_F(SaverLock, NoWayInOpensIt) {
         if (way.close >= 0) {
             // It asks for the password, as a key does (the attack below cancels the box). The
             // window manager passes a request on as it sees fit (openbox once per window).
-            RequestClose(window, way.close == 1);
-            if (way.close == 0) {
-                const bool asked = screen.WaitFor([&] { return !screen.Boxes().empty(); }, Clock::now(), 10s).has_value();
-                EXPECT_TRUE(asked) << "no password box after the close request";
+            // A request that comes while a check is still closing is input to that check and
+            // opens no second one: it is sent again (at most three times) until a box opens.
+            bool asked = false;
+            for (int i = 0; i < 3 && !asked; ++i) {
+                RequestClose(window, way.close == 1);
+                asked = way.close == 1 ||
+                        screen.WaitFor([&] { return !screen.Boxes().empty(); }, Clock::now(), 4s).has_value();
             }
+            EXPECT_TRUE(asked) << "no password box after the close request";
         }
         if (!way.hide.empty()) Xdotool(way.hide);
         attack(way.what);
