@@ -1,10 +1,11 @@
-// The password box and the message of a locked saver: frameless windows of our own with a drawn
-// caption bar and close box.
+// The password box and the message of a locked saver: panels inside the saver window with a
+// drawn caption bar and close box.
 
 #include "platform/saver/lock_box.h"
 
 #include <QAbstractButton>
-#include <QDialog>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/internal.h"
+#include "platform/saver/saver_x11.h"
 
 namespace platform::saver {
 namespace {
@@ -50,7 +52,7 @@ protected:
 // The caption in white on a blue bar, and the close box, which cancels the box.
 class CaptionBar : public QWidget {
 public:
-    CaptionBar(const QString& caption, QDialog* box) : QWidget(box) {
+    CaptionBar(const QString& caption, QWidget* box, std::function<void()> close) : QWidget(box) {
         setFixedHeight(18);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(3, 2, 2, 2);
@@ -64,9 +66,9 @@ public:
         palette.setColor(QPalette::WindowText, Qt::white);
         title->setPalette(palette);
         row->addWidget(title, 1);
-        auto* close = new CloseBox(this);
-        QObject::connect(close, &QAbstractButton::clicked, box, &QDialog::reject);
-        row->addWidget(close);
+        auto* closeBox = new CloseBox(this);
+        QObject::connect(closeBox, &QAbstractButton::clicked, box, std::move(close));
+        row->addWidget(closeBox);
     }
 
 protected:
@@ -79,16 +81,20 @@ protected:
     }
 };
 
-// A box over the saver: a raised border, the caption bar, then the body.
-class LockBox : public QDialog {
+// A box inside the saver window: a raised border, the caption bar, then the body. It has a window
+// of its own inside the saver's, so that the saver's pictures never draw over it, and it carries
+// the caption as its title for other programs to find.
+class LockBox : public QWidget {
 public:
-    LockBox() : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
-        setWindowTitle(Caption());
+    explicit LockBox(QWidget* saver) : QWidget(saver) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAutoFillBackground(true);
+        setCursor(Qt::ArrowCursor);
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(3, 3, 3, 3);
         outer->setSpacing(0);
         outer->setSizeConstraint(QLayout::SetFixedSize);
-        outer->addWidget(new CaptionBar(Caption(), this));
+        outer->addWidget(new CaptionBar(Caption(), this, [this] { Done(false); }));
         body = new QVBoxLayout();
         body->setContentsMargins(11, 11, 11, 11);
         body->setSpacing(10);
@@ -98,22 +104,39 @@ public:
     QPushButton* AddButton(QHBoxLayout* row, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text));
         b->setFixedSize(80, 23);
+        b->setAutoDefault(false);
         row->addWidget(b);
         return b;
     }
 
-    // Shows the box in the middle of the real screen with the focus, and runs it until it
-    // closes. No window manager places or focuses it: it is none of its windows.
-    int Run() {
-        setModal(true);
+    // Shows the box in the middle of the saver window with the focus, and runs it until it
+    // closes. True: accepted (OK or Return).
+    bool Run(QWidget* focus) {
+        QWidget* saver = parentWidget();
         adjustSize();
-        move(std::max(0, (Screen::PhysicalWidth() - width()) / 2),
-             std::max(0, (Screen::PhysicalHeight() - height()) / 2));
+        move(std::max(0, (saver->width() - width()) / 2), std::max(0, (saver->height() - height()) / 2));
+        winId();
+        x11::NameWindow(this, Caption());
         show();
         raise();
-        activateWindow();
-        platform::detail::x11::SetInputFocus(this);
-        return exec();
+        // Brought forward where another saver covers this one (the one the keys go to).
+        x11::Raise(saver);
+        saver->activateWindow();
+        // A click on the saver beside the box leaves the keys with the box.
+        const Qt::FocusPolicy saverFocus = saver->focusPolicy();
+        saver->setFocusPolicy(Qt::NoFocus);
+        if (focus) focus->setFocus();
+        loop_ = &loop;
+        loop.exec();
+        loop_ = nullptr;
+        hide();
+        saver->setFocusPolicy(saverFocus);
+        saver->setFocus();
+        return accepted_;
+    }
+    void Done(bool accepted) {
+        accepted_ = accepted;
+        if (loop_) loop_->quit();
     }
 
     QVBoxLayout* body = nullptr;
@@ -123,12 +146,24 @@ protected:
         QPainter p(this);
         qDrawWinPanel(&p, rect(), palette(), false);
     }
+    // Return and Enter accept the box, Escape cancels it, wherever the focus is inside it.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            Done(true);
+        else if (e->key() == Qt::Key_Escape)
+            Done(false);
+    }
+
+private:
+    QEventLoop loop;
+    QEventLoop* loop_ = nullptr;
+    bool accepted_ = false;
 };
 
 }  // namespace
 
-std::optional<std::string> AskPasswordOverTheSaver() {
-    LockBox box;
+std::optional<std::string> AskPasswordOverTheSaver(QWidget* saver) {
+    LockBox box(saver);
     auto* prompt = new QLabel(QString::fromUtf8("スクリーン セーバーを終了するにはパスワードを入力してください。"));
     prompt->setTextFormat(Qt::PlainText);
     box.body->addWidget(prompt);
@@ -144,16 +179,14 @@ std::optional<std::string> AskPasswordOverTheSaver() {
     QPushButton* ok = box.AddButton(buttons, "OK");
     QPushButton* cancel = box.AddButton(buttons, "キャンセル");
     box.body->addLayout(buttons);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
-    edit->setFocus();
-    if (box.Run() != QDialog::Accepted) return std::nullopt;
+    QObject::connect(ok, &QPushButton::clicked, &box, [&box] { box.Done(true); });
+    QObject::connect(cancel, &QPushButton::clicked, &box, [&box] { box.Done(false); });
+    if (!box.Run(edit)) return std::nullopt;
     return edit->text().toStdString();
 }
 
-void ShowMessageOverTheSaver(const std::string& text) {
-    LockBox box;
+void ShowMessageOverTheSaver(QWidget* saver, const std::string& text) {
+    LockBox box(saver);
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
     auto* icon = new QLabel();
@@ -168,10 +201,8 @@ void ShowMessageOverTheSaver(const std::string& text) {
     QPushButton* ok = box.AddButton(buttons, "OK");
     buttons->addStretch(1);
     box.body->addLayout(buttons);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
-    ok->setFocus();
-    box.Run();
+    QObject::connect(ok, &QPushButton::clicked, &box, [&box] { box.Done(true); });
+    box.Run(ok);
 }
 
 }  // namespace platform::saver

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -36,6 +37,7 @@
 #include "platform/forms/internal.h"
 #include "platform/forms/msgbox.h"
 #include "platform/saver/lock_box.h"
+#include "platform/saver/saver_x11.h"
 #include "platform/saver/scaled_screen.h"
 #include "platform/store/settings.h"
 
@@ -63,7 +65,10 @@ struct State {
     QWidget* saverWidget = nullptr;
     bool takesKeys = false;         // the saver window holds the keyboard
     bool grabbed = false;           // ... and the pointer too: a password is set
-    QTimer* grabRetry = nullptr;    // tries again while the server refuses a grab
+    QTimer* watch = nullptr;        // keeps the grabs and the window (WatchTheSaver)
+    bool focusPending = false;      // the window was hidden: the focus goes back to it when shown
+    QElapsedTimer lastRaise;
+    std::function<void(int, int)> pointerEntered;  // once, at the pointer's first entry
     int guard = 0;
     bool atexitDone = false;
 };
@@ -82,7 +87,7 @@ void RestoreAll() {
     s.running = false;
     // The grabs are not given back here: they go with the connection when the process ends,
     // together with the saver window, so that no input slips through in between.
-    if (s.grabRetry) s.grabRetry->stop();
+    if (s.watch) s.watch->stop();
     s.takesKeys = false;
     s.grabbed = false;
     if (s.cursorHidden && Live()) QGuiApplication::restoreOverrideCursor();
@@ -193,27 +198,56 @@ protected:
     }
 };
 
-// Takes the saver's grabs, or takes them again: the keyboard, and the pointer while a password is
-// set, both on the saver window with owner events, so that input over the saver's own boxes
-// reaches them as usual and all other input comes to the saver window. They stay there until the
-// program ends: taking a grab that we hold already moves nothing and leaves no gap, and the saver
-// window stays on the screen. While the server refuses (another client holds a grab for a
-// moment, the window is not on the screen yet) it tries again every 20 ms.
-void HoldGrabs() {
+// Keeps the saver's input and its window on the screen, from its showing until the program ends.
+// The grabs (the keyboard, and the pointer while a password is set) are on the root window with
+// owner events: input over a window of ours (the saver window and the boxes inside it) reaches it
+// as usual, a key that would go to another client's window comes to the saver window, and
+// everything else comes to us and goes nowhere. The root window never leaves the screen, so no
+// program that unmaps, minimises or moves the saver window away takes the grabs with it. Taking
+// a grab that we hold already moves nothing and leaves no gap. While another client holds a grab
+// (a saver started before this one), it tries again every tick and at once when that grab ends.
+//
+// Every tick it also shows the window again where another program hid it, and raises it over a
+// window that is no saver's (never over another saver, so two savers never raise each other).
+constexpr int kWatchMs = 100;       // how often the grabs and the window are checked
+constexpr int kRaiseEveryMs = 1000; // how often the stacking is looked at (and the window raised)
+
+bool HoldGrabs() {
+    auto& s = S();
+    if (!Live() || !s.takesKeys) return false;
+    bool held = x11::GrabKeyboardOnRoot();
+    if (s.grabbed) held = x11::GrabPointerOnRoot() && held;
+    return held;
+}
+
+void WatchTheSaver() {
     auto& s = S();
     if (!Live() || !s.saverWidget || !s.takesKeys) return;
-    bool held = platform::detail::x11::GrabKeyboard(s.saverWidget);
-    if (s.grabbed) held = platform::detail::x11::GrabPointer(s.saverWidget) && held;
-    if (held) {
-        if (s.grabRetry) s.grabRetry->stop();
+    const bool held = HoldGrabs();
+    QWidget* w = s.saverWidget;
+    if (!x11::Viewable(w)) {
+        x11::ShowAgain(w);
+        s.focusPending = true;
         return;
     }
-    if (!s.grabRetry) {
-        s.grabRetry = new QTimer(qApp);
-        s.grabRetry->setInterval(20);
-        QObject::connect(s.grabRetry, &QTimer::timeout, [] { HoldGrabs(); });
+    if (held && s.focusPending) {
+        s.focusPending = false;
+        platform::detail::x11::SetInputFocus(w);
     }
-    if (!s.grabRetry->isActive()) s.grabRetry->start();
+    if (!s.lastRaise.isValid() || s.lastRaise.elapsed() >= kRaiseEveryMs) {
+        s.lastRaise.start();
+        if (x11::CoveredByAnother(w)) x11::Raise(w);
+    }
+}
+
+void StartWatching() {
+    auto& s = S();
+    if (!s.watch) {
+        s.watch = new QTimer(qApp);
+        s.watch->setInterval(kWatchMs);
+        QObject::connect(s.watch, &QTimer::timeout, [] { WatchTheSaver(); });
+    }
+    if (!s.watch->isActive()) s.watch->start();
 }
 
 // Back to the saver window after a box: the grabs asserted again and the input focus.
@@ -221,7 +255,7 @@ void BackToTheSaver() {
     auto& s = S();
     if (!Live() || !s.saverWidget) return;
     HoldGrabs();
-    if (s.saverWidget->isVisible()) platform::detail::x11::SetInputFocus(s.saverWidget);
+    if (x11::Viewable(s.saverWidget)) platform::detail::x11::SetInputFocus(s.saverWidget);
 }
 
 std::string HashPassword(std::string_view password) {
@@ -381,10 +415,11 @@ void RefreshWithin(Form& form, const std::vector<PixelRect>& within) {
     g_changedWithin = nullptr;
 }
 
-void ShowSaverWindow(Form& form) {
+void ShowSaverWindow(Form& form, std::function<void(int x, int y)> pointerEntered) {
     auto& s = S();
     ArmRestore();
     form.SetTopMost(true);
+    s.pointerEntered = std::move(pointerEntered);
     if (Live()) {
         QWidget* w = form.Widget();
         if (!w) {
@@ -409,21 +444,59 @@ void ShowSaverWindow(Form& form) {
             w->setFixedSize(phys);
             w->move(0, 0);
             w->setWindowState(Qt::WindowFullScreen);
+            w->winId();
+            x11::PrepareSaverWindow(w);
+            x11::Watch(w, {.hidden = [] { WatchTheSaver(); },
+                           .grabsFree = [] { WatchTheSaver(); },
+                           .entered = [](int x, int y) { platform::detail::FromQt([&] { SaverWindowEntered(x, y); }); },
+                           .closeRequested = [f = &form] {
+                               // Answered from the event loop, as the window's close box would be.
+                               QTimer::singleShot(0, qApp, [f] {
+                                   platform::detail::FromQt([f] {
+                                       if (f->IsLoaded() && f->AcceptsInput()) f->Unload(UnloadMode::UserClose);
+                                   });
+                               });
+                           }});
+            // The saver takes every key press (as the foreground window would), also where the
+            // window manager does not hand it the focus; with a password the pointer too. The
+            // grabs come before the window is mapped, so that nothing typed or clicked after it
+            // shows reaches another window; a saver that cannot get them shows anyway.
+            s.takesKeys = true;
+            s.grabbed = PasswordSet();
+            // Another client may hold a grab for a moment: a short while of tries before showing.
+            QElapsedTimer tried;
+            tried.start();
+            while (!HoldGrabs() && tried.elapsed() < 250) ::usleep(2000);
         }
     }
     form.Show();
     if (Live() && s.saverWidget) {
-        s.saverWidget->raise();
-        s.saverWidget->activateWindow();
-        if (s.cursorHidden) s.saverWidget->setCursor(Qt::BlankCursor);
-        // The saver takes every key press (as the foreground window would), also where the
-        // window manager does not hand it the focus; with a password the pointer too.
-        s.takesKeys = true;
-        s.grabbed = PasswordSet();
+        QWidget* w = s.saverWidget;
+        w->raise();
+        w->activateWindow();
+        if (s.cursorHidden) w->setCursor(Qt::BlankCursor);
+        // On the screen before the scene's first picture, with the focus.
+        QElapsedTimer waited;
+        waited.start();
+        while (!x11::Viewable(w) && waited.elapsed() < 2000)
+        {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+            ::usleep(2000);
+        }
+        if (x11::Viewable(w)) platform::detail::x11::SetInputFocus(w);
         HoldGrabs();
+        StartWatching();
     } else if (PasswordSet()) {
         s.grabbed = true;
     }
+}
+
+void SaverWindowEntered(int x, int y) {
+    auto& s = S();
+    if (!s.pointerEntered) return;
+    auto entered = std::move(s.pointerEntered);
+    s.pointerEntered = nullptr;
+    entered(x, y);
 }
 
 bool InputGrabbed() { return S().grabbed; }
@@ -495,23 +568,22 @@ int VerifyScreenSavePwd(Form* owner) {
     // found it (one that a timer starts would otherwise run whole inside the box's loop and hold
     // the box back), and a tick that fell due meanwhile comes once the check has returned.
     platform::detail::TimerHold hold;
-    // The saver's grabs stay where they are throughout: the boxes are windows of ours.
+    // The saver's grabs stay where they are throughout: the boxes are drawn inside the saver
+    // window (whose own input opens no second check while one runs).
     QWidget* saverWindow = owner ? owner->Widget() : nullptr;
-    const bool live = Live() && !s.passwordPrompt;
-    if (live && saverWindow) saverWindow->setEnabled(false);
+    const bool live = Live() && !s.passwordPrompt && saverWindow;
     std::optional<std::string> answer;
     if (s.passwordPrompt)
         answer = s.passwordPrompt();
     else if (live)
-        answer = AskPasswordOverTheSaver();
+        answer = AskPasswordOverTheSaver(saverWindow);
     int verified = 0;
     if (answer && CheckPassword(*answer)) {
         verified = 1;
     } else if (answer) {
         Record("パスワードが違います。", kExclamation);
-        if (live) ShowMessageOverTheSaver("パスワードが違います。");
+        if (live) ShowMessageOverTheSaver(saverWindow, "パスワードが違います。");
     }
-    if (live && saverWindow) saverWindow->setEnabled(true);
     BackToTheSaver();
     return verified;
 }
@@ -555,7 +627,7 @@ const std::vector<int>& PasswordMessageStyles() { return S().messageStyles; }
 void ResetForTests() {
     auto& s = S();
     RestoreAll();
-    delete s.grabRetry;
+    delete s.watch;
     if (s.guard) RemoveEndGuard(s.guard);
     const bool atexitDone = s.atexitDone;
     s = State{};

@@ -57,11 +57,19 @@ const std::vector<DisplayRequest>& DisplayRequests();
 
 // The saver window: borderless, topmost, covering the real screen, showing the form's image
 // (its size: the logical screen, or the real one when no logical mode is on) scaled to the
-// screen with its proportions kept. Shows the form. The window holds the keyboard grab, and while
-// a password is set the pointer grab too, from here until the program ends (also while the
-// password box and its message are open), so input reaches no other window.
-void ShowSaverWindow(Form& form);
+// screen with its proportions kept. Shows the form. The saver holds the keyboard grab, and while
+// a password is set the pointer grab too, from before the window is first mapped until the
+// program ends (also while the password box and its message are open), so input reaches no
+// other window; a grab that another client holds is taken as soon as it is free. The window
+// stays on every desktop, and shows itself again, above every window but another saver's,
+// where another program hid or covered it. A close request to it is handled as the window's
+// close box would be (QueryUnload with UserClose). `pointerEntered` runs once, when the pointer
+// first enters the shown window, with the pointer's place on the real screen as it entered.
+void ShowSaverWindow(Form& form, std::function<void(int x, int y)> pointerEntered = {});
 bool InputGrabbed();
+// The pointer enters the saver window (the live window's enter event; a test's step headless):
+// runs ShowSaverWindow's `pointerEntered` the first time.
+void SaverWindowEntered(int x, int y);
 
 // Where a logical picture of srcW x srcH lands on a screen of dstW x dstH: the largest whole
 // box of its proportions, centred.
@@ -96,8 +104,8 @@ bool CheckPassword(std::string_view password);
 
 // Asks for the password over the saver window when one is set. 1: the saver may end (right
 // password, or none set); 0: cancelled or wrong (after the message "パスワードが違います。").
-// The password box and the message are windows of the saver's own, inside its grabs; no timer of
-// the program ticks until the check returns.
+// The password box and the message are drawn inside the saver window, above its picture, and
+// take the keys from it; no timer of the program ticks until the check returns.
 int VerifyScreenSavePwd(Form* owner);
 // The change dialog (old, new, confirm) for `provider` ("SCRSAVE"), owned by a foreign window.
 // True when the password was changed.

@@ -45,7 +45,10 @@ void frmSaver::Form_Load() {
     const auto cursor = desktop::GetCursorPos();  // after the switch
     RememberedCursor = {cursor.x, cursor.y};
     Move(0, 0, saver::ScreenWidth(), saver::ScreenHeight());  // maximised on the screen it sees
-    saver::ShowSaverWindow(*this);                // topmost, covering the screen, shown
+    // Topmost, covering the screen, shown. Where the pointer is becomes known for sure only as
+    // it first enters the shown window (a display server may report a stale place before): the
+    // place it entered at is remembered then, and only a move from there counts.
+    saver::ShowSaverWindow(*this, [this](int x, int y) { RememberedCursor = {x, y}; });
     ImageBuffer().Load();
     mdlClnVoice::SetVoiceFolder(App::Path().string(), mdlClnVoice::kSaverVoiceFolder);
     if (p.offScreenSize) {
@@ -80,10 +83,16 @@ void frmSaver::Form_MouseMove(const MouseEvent&) {
     if (now.x != RememberedCursor.x || now.y != RememberedCursor.y) PasswordCheck();
 }
 
-void frmSaver::Form_QueryUnload(int&, UnloadMode mode) {
-    // The session ends or the window is closed from outside: end here, so that the scene loop
-    // below does not go on without its window; the end guards put the screen back.
-    if (mode == UnloadMode::SessionEnd || mode == UnloadMode::UserClose || mode == UnloadMode::TaskList) End();
+void frmSaver::Form_QueryUnload(int& cancel, UnloadMode mode) {
+    // The session ends: end here, so that the scene loop below does not go on without its
+    // window; the end guards put the screen back.
+    if (mode == UnloadMode::SessionEnd) End();
+    // A close request from outside (the window manager, a task list, another program) is input
+    // like a key: the window stays, and only the password check may end the program.
+    if (mode == UnloadMode::UserClose || mode == UnloadMode::TaskList) {
+        cancel = 1;
+        PasswordCheck();
+    }
 }
 
 void frmSaver::PasswordCheck() {

@@ -222,6 +222,77 @@ TEST_F(FrameTest, WhatInputOpensTheCheck) {
     }
 }
 
+// The pointer's place is taken again as the pointer first enters the shown window: a display
+// server's stale report of it before then is no move; after it, one pixel is.
+TEST_F(FrameTest, ThePointerPlaceIsTakenAgainAsItFirstEntersTheWindow) {
+    struct Case {
+        const char* what;
+        std::function<void(Harness&)> after;  // after the pointer entered at (500, 400)
+        bool ends;
+    } cases[] = {
+        {"the real place differs from the stale one", [](Harness& h) { h.MouseMove(SaverForm(), 0, 500, 400); },
+         false},
+        {"then a move by one pixel",
+         [](Harness& h) {
+             h.Do([] { desktop::fake::SetCursorPos({501, 400}); }).At(800).MouseMove(SaverForm(), 0, 501, 400);
+         },
+         true},
+        {"a later entry takes no new place",
+         [](Harness& h) {
+             h.Do([] {
+                  desktop::fake::SetCursorPos({500, 401});
+                  saver::SaverWindowEntered(500, 401);
+              })
+                 .At(800)
+                 .MouseMove(SaverForm(), 0, 500, 401);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Harness& local = Fresh();
+        // At the start the pointer is reported at (300, 200); it really is at (500, 400).
+        local.Do([] { modSaverStart::Main("/s"); }).At(700).Do([] {
+            desktop::fake::SetCursorPos({500, 400});
+            saver::SaverWindowEntered(500, 400);
+        });
+        local.At(750);
+        c.after(local);
+        local.At(5000).Do([] { End(); });
+        EXPECT_EQ(local.Run(), Result::Ended) << local.Problem();
+        EXPECT_EQ(local.Clock().MonotonicMs() < 5000, c.ends);
+    }
+}
+
+// A close request from outside is input: it asks for the password as a key does, and never ends
+// the saver by itself.
+TEST_F(FrameTest, ACloseRequestAsksForThePasswordAsAKeyDoes) {
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "with a password, cancelled" : "without a password");
+        TearDown();
+        SetUp();
+        if (password) {
+            ASSERT_TRUE(saver::SetPassword("sakura"));
+        }
+        int asked = 0;
+        saver::SetPasswordPrompt([&]() -> std::optional<std::string> {
+            ++asked;
+            return std::nullopt;
+        });
+        Harness& local = Fresh();
+        local.Do([] { modSaverStart::Main("/s"); }).At(700).CloseBox(SaverForm()).At(5000).Do([] { End(); });
+        EXPECT_EQ(local.Run(), Result::Ended) << local.Problem();
+        EXPECT_EQ(local.Clock().MonotonicMs() < 5000, !password);  // no password: it ends at once
+        EXPECT_EQ(asked, password ? 1 : 0);
+        if (password) {
+            EXPECT_TRUE(SaverForm().IsLoaded());
+            EXPECT_EQ(saver::CursorCount(), -1);
+        }
+    }
+}
+
 TEST_F(FrameTest, TheEndComesInsideDrawingWaitOrPlayWaveWithNoFurtherStep) {
     // In a drawing call: the key falls into the Sleep after the first picture; the next
     // DrawBackground takes it.

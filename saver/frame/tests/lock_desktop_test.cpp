@@ -6,7 +6,7 @@
 // in between (across the sword saver's 5-second tick): nothing reaches the client, the other
 // client never gets a grab, the boxes come within a second, and the right password ends the
 // saver and frees both grabs. The test program is built once per saver, so that CTest runs them
-// side by side.
+// side by side. A second test tries every other way in.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -532,6 +532,160 @@ TEST_F(SaverLock, NothingReachesAnotherWindowUntilTheRightPassword) {
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(screen.WaitFor([&] { return probe->BothFree(); }, Clock::now(), 3s))
         << "the keyboard and the pointer are not free after the end";
+}
+
+// A close request to a window, sent as another client sends it: through the window manager
+// (_NET_CLOSE_WINDOW) or straight to the window (WM_DELETE_WINDOW).
+void RequestClose(xcb_window_t window, bool throughTheWindowManager) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    if (throughTheWindowManager) {
+        e.type = Atom(c, "_NET_CLOSE_WINDOW");
+        e.data.data32[1] = 2;  // from a pager
+    } else {
+        e.type = Atom(c, "WM_PROTOCOLS");
+        e.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+    }
+    char wire[32] = {};
+    std::memcpy(wire, &e, sizeof e);
+    if (throughTheWindowManager)
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, wire);
+    else
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, wire);
+    xcb_flush(c);
+    xcb_disconnect(c);
+}
+
+// Every way in that another program or the user has: a close request, hiding the window
+// (minimised, unmapped, another desktop), a second saver started while the first is locked, and
+// input right after the window maps. After each, the saver is on the screen again and holds both
+// grabs (polled for), and what an attacker then types and clicks while giving the focus to the
+// client window reaches nothing; the right password still ends the saver with status 0.
+TEST_F(SaverLock, NoWayInOpensIt) {
+    const std::string name = SAVER_NAME;
+    client = std::make_unique<Recorder>();
+    ASSERT_TRUE(client->Ok());
+    ASSERT_TRUE(screen.WaitFor([&] { return client->Mapped(); }, Clock::now(), 5s));
+    ASSERT_TRUE(screen.WaitFor(
+        [&] {
+            client->Focus();
+            return client->Focused();
+        },
+        Clock::now(), 5s));
+    const auto [mx, my] = client->Middle();
+    const std::string overTheClient = "xdotool mousemove " + std::to_string(mx) + " " + std::to_string(my);
+    Xdotool(overTheClient + " && xdotool key q");
+    ASSERT_TRUE(screen.WaitFor([&] { return client->Count() >= 2; }, Clock::now(), 3s)) << "the client records nothing";
+    client->TakeEvents();
+
+    // What an attacker does: the focus to the client, keys and a click over where it lies. The
+    // keys ask for the password; that box is cancelled. Nothing may reach the client.
+    auto attack = [&](const std::string& after) {
+        client->Focus();
+        Xdotool("xdotool type --delay 10 leak && " + overTheClient + " click 1");
+        xcb_window_t box = 0;
+        const bool asked = screen.WaitFor(
+            [&] {
+                const auto open = screen.Boxes();
+                box = open.empty() ? 0 : open.front();
+                return box != 0;
+            },
+            Clock::now(), 15s).has_value();
+        EXPECT_TRUE(asked) << "no password box after the keys that followed " << after;
+        if (asked) {
+            Xdotool("xdotool key Escape");
+            ExpectGone(box, "Escape");
+        }
+        const auto events = client->TakeEvents();
+        EXPECT_TRUE(events.empty()) << events.size() << " events reached the client after " << after << ", the first "
+                                    << events.front();
+    };
+    std::vector<xcb_window_t> shown;
+    auto onTheScreen = [&](const std::string& key, const char* after) {
+        EXPECT_TRUE(screen.WaitFor([&] { return !(shown = screen.Viewable(key)).empty(); }, Clock::now(), 10s))
+            << "the saver window is not on the screen after " << after;
+    };
+    auto holdsTheGrabs = [&](const char* after) {
+        EXPECT_TRUE(screen.WaitFor([&] { return probe->Held(); }, Clock::now(), 10s))
+            << "the saver does not hold the keyboard and the pointer after " << after;
+    };
+
+    // Input right after the window first maps.
+    probe = std::make_unique<GrabProbe>();
+    ProgramProcess saver(SAVER_EXE, {"/s"}, home.Env());
+    ASSERT_TRUE(screen.WaitFor([&] { return !(shown = screen.Viewable(SaverKey(name))).empty(); }, Clock::now(), 15s))
+        << "no saver window";
+    attack("the window mapped");
+    const xcb_window_t window = shown.front();
+    probe->Watch(window);
+    holdsTheGrabs("its start");
+
+    struct Way {
+        const char* what;
+        std::string hide, show;  // commands; empty: none
+        int close = -1;          // a close request: 0 straight to the window, 1 through the window manager
+    };
+    const std::string id = std::to_string(window);
+    const Way ways[] = {
+        {"WM_DELETE_WINDOW", "", "", 0},
+        {"_NET_CLOSE_WINDOW", "", "", 1},
+        {"a minimise", "xdotool windowminimize " + id, ""},
+        {"an unmap", "xdotool windowunmap " + id, ""},
+        {"a desktop switch", "xdotool set_desktop 1", "xdotool set_desktop 0"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (way.close >= 0) {
+            // It asks for the password, as a key does (the attack below cancels the box). The
+            // window manager passes a request on as it sees fit (openbox once per window).
+            // A request that comes while a check is still closing is input to that check and
+            // opens no second one: it is sent again (at most three times) until a box opens.
+            bool asked = false;
+            for (int i = 0; i < 3 && !asked; ++i) {
+                RequestClose(window, way.close == 1);
+                asked = way.close == 1 ||
+                        screen.WaitFor([&] { return !screen.Boxes().empty(); }, Clock::now(), 4s).has_value();
+            }
+            EXPECT_TRUE(asked) << "no password box after the close request";
+        }
+        if (!way.hide.empty()) Xdotool(way.hide);
+        attack(way.what);
+        onTheScreen(SaverKey(name), way.what);
+        holdsTheGrabs(way.what);
+        attack(std::string(way.what) + ", shown again");
+        if (!way.show.empty()) Xdotool(way.show);
+        EXPECT_FALSE(saver.WaitExit(0ms).has_value()) << way.what << " ended the saver";
+    }
+
+    // A second saver started while this one is locked: it takes the grabs as this one lets them go.
+    {
+        SCOPED_TRACE("a second saver");
+        ProgramProcess second(TEST_SAVER_EXE, {"/s"}, home.Env());
+        onTheScreen("TESTSCR1", "its start");
+        const xcb_window_t secondWindow = shown.front();
+        attack("the second saver's start");
+        Input(1);
+        ASSERT_NE(ExpectABox("the first saver's password box", Clock::now()), 0u);
+        Xdotool(std::string("xdotool type --delay 20 ") + kPassword + " && xdotool key Return");
+        const auto status = saver.WaitExit(10s);
+        ASSERT_TRUE(status.has_value()) << "the right password did not end the first saver";
+        EXPECT_EQ(*status, 0);
+        for (const auto& l : probe->Leaks()) ADD_FAILURE() << l;
+        probe = std::make_unique<GrabProbe>();
+        probe->Watch(secondWindow);
+        holdsTheGrabs("the first saver's end");
+        attack("the first saver's end");
+        Input(1);
+        ASSERT_NE(ExpectABox("the second saver's password box", Clock::now()), 0u);
+        Xdotool(std::string("xdotool type --delay 20 ") + kPassword + " && xdotool key Return");
+        const auto secondStatus = second.WaitExit(10s);
+        ASSERT_TRUE(secondStatus.has_value()) << "the right password did not end the second saver";
+        EXPECT_EQ(*secondStatus, 0);
+    }
 }
 
 }  // namespace
