@@ -56,7 +56,7 @@ TEST(SpokenDateSound, TheDateComesOutWholeWithoutGaps) {
     const auto start = Steady::now();
     diarvo::mdlClnVoice::SpeakDate(2024, 5, 14, 3, diarvo::mdlClnVoice::kFullForm);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
-    std::this_thread::sleep_for(300ms);
+    rec.WaitUntilQuiet(500ms, 10s);  // the end of the last clip has reached the recording
     const auto span = testing_support::FindSound(rec.Stop());
     platform::SetCurrentClock(nullptr);
     platform::App::SetPath({});

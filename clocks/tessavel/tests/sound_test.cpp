@@ -74,7 +74,7 @@ protected:
             clocks::SpeakTime(std::int16_t(c));
             const auto took = Steady::now() - start;
             const platform::LocalDateTime after = platform::Now();
-            std::this_thread::sleep_for(300ms);
+            rec.WaitUntilQuiet(500ms, 10s);  // the end of the last clip has reached the recording
             auto samples = rec.Stop();
             if (before.minute == after.minute)
                 return {clocks::mdlClockVoice::TimeVoiceNumbers(c, before.hour, before.minute), took, samples};
@@ -144,7 +144,7 @@ TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
         const auto start = Steady::now();
         clocks::SpeakTime(std::int16_t(heroine));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
-        std::this_thread::sleep_for(300ms);
+        rec.WaitUntilQuiet(500ms, 10s);  // the end of the last clip has reached the recording
         const auto span = FindSound(rec.Stop());
         ASSERT_GE(span.startMs, 0) << "nothing came out";
         EXPECT_LE(span.longestSilenceMs, 300);

@@ -75,7 +75,7 @@ TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
         EXPECT_FALSE(sink_->IsPlaying(id));
         EXPECT_GE(took, 900ms);
         EXPECT_LE(took, 1600ms);
-        std::this_thread::sleep_for(300ms);
+        rec->WaitUntilQuiet(500ms, 10s);
         const int loud = LoudMs(rec->Stop());
         EXPECT_GE(loud, 850);
         EXPECT_LE(loud, 1150);
@@ -95,7 +95,7 @@ TEST_F(LiveSinkTest, SoundsPlayedOneAfterAnotherFollowWithoutAGap) {
         sink_->WaitUntilEnd(id);
     }
     const auto took = Steady::now() - start;
-    std::this_thread::sleep_for(300ms);
+    rec->WaitUntilQuiet(500ms, 10s);
     const auto span = testing_support::FindSound(rec->Stop());
     std::printf("five clips of 300 ms: played in %lld ms, heard %d ms, longest silence %d ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
@@ -115,7 +115,7 @@ TEST_F(LiveSinkTest, StopCutsTheSoundAndOthersGoOn) {
     EXPECT_FALSE(sink_->IsPlaying(longOne));
     EXPECT_TRUE(sink_->IsPlaying(other));
     sink_->WaitUntilEnd(other);
-    std::this_thread::sleep_for(300ms);
+    rec->WaitUntilQuiet(500ms, 10s);
     const int loud = LoudMs(rec->Stop());
     EXPECT_GE(loud, 500);
     EXPECT_LE(loud, 900);  // not the 3 s of the cut sound
@@ -148,7 +148,7 @@ TEST_F(LiveSinkTest, CommandInterfaceAndSimpleCallUseTheLiveSink) {
     const auto syncStart = Steady::now();
     EXPECT_TRUE(sndPlaySound(file, kSndSync));
     EXPECT_GE(Steady::now() - syncStart, 600ms);
-    std::this_thread::sleep_for(300ms);
+    rec->WaitUntilQuiet(500ms, 10s);
     const int loud = LoudMs(rec->Stop());
     EXPECT_GE(loud, 1250);
     EXPECT_LE(loud, 1550);
