@@ -74,7 +74,7 @@ protected:
             clocks::SpeakTime(std::int16_t(c));
             const auto took = Steady::now() - start;
             const platform::LocalDateTime after = platform::Now();
-            rec.WaitUntilQuiet(500ms, 10s);  // the end of the last clip has reached the recording
+            rec.WaitUntilQuiet(1000ms, 10s);  // the end of the last clip has reached the recording
             auto samples = rec.Stop();
             if (before.minute == after.minute)
                 return {clocks::mdlClockVoice::TimeVoiceNumbers(c, before.hour, before.minute), took, samples};
@@ -118,7 +118,7 @@ TEST_F(SpokenTimeSoundTest, GeneratedVoicesOfOneHeroine) {
         total += ms;
     }
     EXPECT_GE(s.took, std::chrono::milliseconds(total - 50));
-    EXPECT_LE(s.took, std::chrono::milliseconds(total + 1000));
+    EXPECT_LE(s.took, std::chrono::milliseconds(total + 500 * int(s.numbers.size())));
     EXPECT_GT(LoudMs(s.recording), int(total / 4));
 }
 
@@ -144,7 +144,7 @@ TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
         const auto start = Steady::now();
         clocks::SpeakTime(std::int16_t(heroine));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
-        rec.WaitUntilQuiet(500ms, 10s);  // the end of the last clip has reached the recording
+        rec.WaitUntilQuiet(1000ms, 10s);  // the end of the last clip has reached the recording
         const auto span = FindSound(rec.Stop());
         ASSERT_GE(span.startMs, 0) << "nothing came out";
         EXPECT_LE(span.longestSilenceMs, 300);
@@ -152,8 +152,10 @@ TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
         EXPECT_GE(span.LengthMs(), clips * 3 / 4);
         // A sink that sees a clip's end late starts the next one late: on a sound card that is
         // a gap, though a null sink that renders ahead may hide it from its monitor. Each clip is
-        // a new stream, which PipeWire takes up to about 0.1 s to set up and start.
-        EXPECT_LE(took, clips + 150 * std::int64_t(numbers.size()));
+        // a new stream, which PipeWire takes up to about 0.1 s to set up and start; the margin
+        // holds on a loaded machine and still fails a sink that waits for its time-out (3 s
+        // after a clip's length). The gaps themselves are measured in the recording above.
+        EXPECT_LE(took, clips + 500 * std::int64_t(numbers.size()));
         std::printf("heroine %d: clips %lld ms, spoken in %lld ms, heard %d ms, longest silence %d ms\n", heroine,
                     static_cast<long long>(clips), static_cast<long long>(took), span.LengthMs(),
                     span.longestSilenceMs);

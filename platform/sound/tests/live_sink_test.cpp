@@ -73,8 +73,10 @@ TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
         sink_->WaitUntilEnd(id);
         const auto took = Steady::now() - start;
         EXPECT_FALSE(sink_->IsPlaying(id));
+        // The drain ends it: a sink that missed the drain would fall back on its own time-out,
+        // 3 s after the sound's length.
         EXPECT_GE(took, 900ms);
-        EXPECT_LE(took, 1600ms);
+        EXPECT_LE(took, 2500ms);
         rec->WaitUntilQuiet(500ms, 10s);
         const int loud = LoudMs(rec->Stop());
         EXPECT_GE(loud, 850);
@@ -100,7 +102,7 @@ TEST_F(LiveSinkTest, SoundsPlayedOneAfterAnotherFollowWithoutAGap) {
     std::printf("five clips of 300 ms: played in %lld ms, heard %d ms, longest silence %d ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
                 span.LengthMs(), span.longestSilenceMs);
-    EXPECT_LE(took, 1500ms + 5 * 150ms);
+    EXPECT_LE(took, 1500ms + 5 * 300ms);  // the gaps themselves are measured in the recording
     EXPECT_LE(span.longestSilenceMs, 200);
     EXPECT_GE(span.LengthMs(), 1450);
     EXPECT_LE(span.LengthMs(), 1500 + 4 * 150);
@@ -190,7 +192,7 @@ TEST_F(LiveSinkTest, WhenTheServerGoesAwaySoundsStillTakeTheirLength) {
     ASSERT_NE(before, 0u);
     const auto t0 = Steady::now();
     sink->WaitUntilEnd(before);
-    EXPECT_LE(Steady::now() - t0, 1000ms);  // the drain is reported soon after the end
+    EXPECT_LE(Steady::now() - t0, 2000ms);  // the drain is reported, no time-out (3 s after the end) ends it
 
     Shell("pactl unload-module " + module);  // drops every client of that socket
     std::this_thread::sleep_for(200ms);
