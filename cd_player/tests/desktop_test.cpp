@@ -81,37 +81,33 @@ TEST_F(PlayerDesktopTest, PlaysTheDemoDiscWithDancersAndEjectsIt) {
     EXPECT_EQ(g.width, 232);
     EXPECT_EQ(g.height, 304);
 
-    // Play: the time moves, and the stage dances (two poses, neither of them the pose at rest).
+    // Play: the time moves (twice), and the stage dances (it changes, and leaves the pose at
+    // rest). One screenshot a look, while the demo disc's short tracks play.
     const QImage stopped = Screenshot();
-    ClickAt(16 + 60, 256 + 8);  // play
-    QImage first;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            first = Screenshot();
-            return Differences(Area(first, 130, 40, 80, 32), Area(stopped, 130, 40, 80, 32)) > 0;
-        },
-        15s))
-        << "the time did not move";
-    first.save(QString::fromStdString((fs::temp_directory_path() / "vinoreo-playing.png").string()));
-    QImage later;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            later = Screenshot();
-            return Differences(Area(first, 130, 40, 80, 32), Area(later, 130, 40, 80, 32)) > 0;
-        },
-        15s))
-        << "the time did not move on";
     const QImage rest = Area(idle, 10, 110, 210, 120);
-    QImage pose;  // the first pose seen after the play that is not the pose at rest
-    EXPECT_TRUE(WaitUntil(
+    ClickAt(16 + 60, 256 + 8);  // play
+    QImage playing, previousTime = Area(stopped, 130, 40, 80, 32), previousStage = rest;
+    int timeChanges = 0;
+    bool moved = false, left = false;
+    WaitUntil(
         [&] {
-            const QImage stage = Area(Screenshot(), 10, 110, 210, 120);
-            if (stage == rest) return false;
-            if (pose.isNull()) pose = stage;
-            return stage != pose;
+            const QImage shot = Screenshot();
+            const QImage time = Area(shot, 130, 40, 80, 32), stage = Area(shot, 10, 110, 210, 120);
+            if (time != previousTime) {
+                ++timeChanges;
+                if (playing.isNull()) playing = shot;
+            }
+            previousTime = time;
+            moved = moved || (stage != previousStage && previousStage != rest);
+            left = left || stage != rest;
+            previousStage = stage;
+            return timeChanges >= 2 && moved && left;
         },
-        15s))
-        << "the stage does not dance";
+        20s);
+    if (!playing.isNull())
+        playing.save(QString::fromStdString((fs::temp_directory_path() / "vinoreo-playing.png").string()));
+    EXPECT_GE(timeChanges, 2) << "the time did not move";
+    EXPECT_TRUE(moved && left) << "the stage does not dance";
 
     ClickAt(184 + 16, 272 + 8);  // eject: the tray opens, the stage is emptied once the dance in progress ends
     QImage ejected;

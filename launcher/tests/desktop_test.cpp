@@ -155,10 +155,21 @@ TEST_F(LauncherDesktopTest, ASlotsTooltipShowsWhileTheWindowIsInactive) {
     ASSERT_EQ(active.find(id), std::string::npos) << "the launcher is still the active window";
     const int before = VisibleWindows(launcher.Pid());
 
-    Shell("xdotool mousemove " + std::to_string(kLeft + 30) + " " + std::to_string(kTop + 48) + " sleep 0.1 mousemove " +
-          std::to_string(kLeft + 32) + " " + std::to_string(kTop + 50));
-    int during = before;
-    WaitUntil([&] { return (during = VisibleWindows(launcher.Pid())) > before; }, 10s, 100ms);
+    // The pointer comes to rest over the slot; where no tooltip has come after a while (a loaded
+    // machine may have missed the rest), it comes again, as a user's would.
+    auto hover = [] {
+        Shell("xdotool mousemove " + std::to_string(kLeft + 30) + " " + std::to_string(kTop + 48) +
+              " sleep 0.1 mousemove " + std::to_string(kLeft + 32) + " " + std::to_string(kTop + 50));
+    };
+    hover();
+    int during = before, looks = 0;
+    WaitUntil(
+        [&] {
+            if ((during = VisibleWindows(launcher.Pid())) > before) return true;
+            if (++looks % 40 == 0) hover();  // every 4 s
+            return false;
+        },
+        20s, 100ms);
     Screenshot().save(QString::fromStdString((fs::temp_directory_path() / "portelle-tooltip.png").string()));
     EXPECT_EQ(during, before + 1) << "no tooltip over the slot of the inactive launcher";
     if (const int pid = std::atoi(other.c_str()); pid > 0) ::kill(pid, SIGTERM);

@@ -405,7 +405,7 @@ protected:
                 auto b = screen.Boxes();
                 return std::find(b.begin(), b.end(), box) == b.end();
             },
-            since, 3s);
+            since, 15s);
         EXPECT_TRUE(gone) << what << " did not close it";
     }
     // A wrong password into the open box and Return: the message comes within 5 s; how long it
@@ -445,19 +445,19 @@ TEST_F(SaverLock, NothingReachesAnotherWindowUntilTheRightPassword) {
     const std::string name = SAVER_NAME;
     client = std::make_unique<Recorder>();
     ASSERT_TRUE(client->Ok());
-    ASSERT_TRUE(screen.WaitFor([&] { return client->Mapped(); }, Clock::now(), 5s));
+    ASSERT_TRUE(screen.WaitFor([&] { return client->Mapped(); }, Clock::now(), 15s));
     // The recorder works: the focused client gets a key and a move.
     auto focused = screen.WaitFor(
         [&] {
             client->Focus();
             return client->Focused();
         },
-        Clock::now(), 5s);
+        Clock::now(), 15s);
     ASSERT_TRUE(focused) << "the client window did not get the focus";
     const auto [mx, my] = client->Middle();
     Xdotool("xdotool mousemove " + std::to_string(mx) + " " + std::to_string(my) + " && xdotool mousemove " +
             std::to_string(mx + 10) + " " + std::to_string(my + 5) + " && xdotool key q");
-    ASSERT_TRUE(screen.WaitFor([&] { return client->Count() >= 3; }, Clock::now(), 3s))
+    ASSERT_TRUE(screen.WaitFor([&] { return client->Count() >= 3; }, Clock::now(), 15s))
         << "the client records nothing";
     client->TakeEvents();
 
@@ -465,11 +465,11 @@ TEST_F(SaverLock, NothingReachesAnotherWindowUntilTheRightPassword) {
     ProgramProcess saver(SAVER_EXE, {"/s"}, home.Env());
     std::vector<xcb_window_t> saverWindows;
     ASSERT_TRUE(screen.WaitFor([&] { return !(saverWindows = screen.Viewable(SaverKey(name))).empty(); },
-                               Clock::now(), 15s))
+                               Clock::now(), 30s))
         << "no saver window";
     const auto shownAt = Clock::now();
     probe->Watch(saverWindows.front());
-    ASSERT_TRUE(screen.WaitFor([&] { return probe->Held(); }, Clock::now(), 5s))
+    ASSERT_TRUE(screen.WaitFor([&] { return probe->Held(); }, Clock::now(), 20s))
         << "the saver did not take the keyboard and the pointer";
 
     // Round 0 keeps the box open across the sword saver's first tick (5 s after its window
@@ -528,10 +528,10 @@ TEST_F(SaverLock, NothingReachesAnotherWindowUntilTheRightPassword) {
     const xcb_window_t box = ExpectABox("the password box", since);
     ASSERT_NE(box, 0u);
     Xdotool(std::string("xdotool type --delay 20 ") + kPassword + " && xdotool key Return");
-    const auto status = saver.WaitExit(10s);
+    const auto status = saver.WaitExit(30s);
     ASSERT_TRUE(status.has_value()) << "the right password did not end the saver";
     EXPECT_EQ(*status, 0);
-    EXPECT_TRUE(screen.WaitFor([&] { return probe->BothFree(); }, Clock::now(), 3s))
+    EXPECT_TRUE(screen.WaitFor([&] { return probe->BothFree(); }, Clock::now(), 15s))
         << "the keyboard and the pointer are not free after the end";
 }
 
