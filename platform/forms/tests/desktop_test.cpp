@@ -181,11 +181,17 @@ TEST_F(DesktopTest, AModalMessageBoxKeepsATimerTicking) {
     ShowSample();
     int before = form.ticks;
     bool boxSeen = false;
-    QTimer::singleShot(1200, [&] {
+    // The box is closed once the form's timer has ticked nine times under it (or after 15 s).
+    QTimer poll;
+    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (form.ticks - before < 9 && std::chrono::steady_clock::now() - start < 15s) return;
         QWidget* box = QApplication::activeModalWidget();
         boxSeen = box && box->isVisible();
         if (box) box->close();
+        poll.stop();
     });
+    poll.start(100);
     MsgBoxResult r = MsgBox("テスト", kOkOnly | kExclamation);
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(r, MsgBoxResult::OK);
