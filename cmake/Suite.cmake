@@ -6,6 +6,17 @@
 set(SUITE_ROOT ${CMAKE_BINARY_DIR}/suite)
 set(SUITE_SCRIPTS ${CMAKE_SOURCE_DIR}/scripts)
 
+# The build's own tools (the asset generator, the demo disc maker and what they start, espeak-ng
+# among them) run with a runtime folder and configuration and cache folders of their own in the
+# build tree, and with no sound server to find: a build writes nothing into the user's home and
+# talks to none of the session's services.
+set(SUITE_TOOL_DIR ${CMAKE_BINARY_DIR}/tool-env)
+file(MAKE_DIRECTORY ${SUITE_TOOL_DIR}/runtime ${SUITE_TOOL_DIR}/config ${SUITE_TOOL_DIR}/cache)
+file(CHMOD ${SUITE_TOOL_DIR}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(SUITE_TOOL_ENV ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${SUITE_TOOL_DIR}/runtime
+    XDG_CONFIG_HOME=${SUITE_TOOL_DIR}/config XDG_CACHE_HOME=${SUITE_TOOL_DIR}/cache
+    PULSE_SERVER=unix:${SUITE_TOOL_DIR}/no-sound-server)
+
 # suite_library(<name> SOURCES ... [LIBS ...])
 # A static library whose headers are included from the repository root ("platform/gfx/picture.h").
 function(suite_library name)
@@ -104,6 +115,13 @@ function(suite_program id)
   set_target_properties(${id} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_ROOT}/${id})
   install(TARGETS ${id} RUNTIME DESTINATION ${id})
   set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${id})
+  set_property(GLOBAL APPEND PROPERTY SUITE_PARTS ${id})
+endfunction()
+
+# suite_part(<target>...): what the suite needs besides its programs (pictures, voices, the demo
+# disc), built by the target "suite" together with the programs.
+function(suite_part)
+  set_property(GLOBAL APPEND PROPERTY SUITE_PARTS ${ARGN})
 endfunction()
 
 # suite_program_data(<id> [SUBDIR dir] FILES ...)

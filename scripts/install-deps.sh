@@ -42,10 +42,53 @@ for p in "${packages[@]}"; do
 done
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+
+# The package manager's locks (fcntl locks, listed in /proc/locks with their holder's pid).
+# Another apt-get, dpkg or unattended upgrade may hold them for minutes: we wait for them, up to
+# SUITE_APT_LOCK_WAIT seconds (600 by default), and then name the holder.
+apt_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+lock_wait=${SUITE_APT_LOCK_WAIT:-600}
+# Prints "<pid> <command line>" of a process that holds one of the locks; nothing when none does.
+apt_lock_holder() {
+  local f inode pid
+  for f in "${apt_locks[@]}"; do
+    inode=$(stat -c %i "$f" 2>/dev/null) || continue
+    # /proc/locks: "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 0 EOF" (pid, then major:minor:inode);
+    # a process waiting for a lock is listed as "1: -> POSIX ...": no holder.
+    pid=$(awk -v inode="$inode" '$2 != "->" { n = split($6, d, ":"); if (d[n] == inode && $5 > 0) { print $5; exit } }' \
+            /proc/locks 2>/dev/null)
+    if [ -n "$pid" ]; then
+      echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null || echo '?') ($f)"
+      return
+    fi
+  done
+}
+wait_for_apt_locks() {
+  local holder waited=0
+  holder=$(apt_lock_holder)
+  [ -n "$holder" ] || return 0
+  echo "Waiting for the package manager's lock, held by pid $holder; waiting at most ${lock_wait} s" \
+       "(SUITE_APT_LOCK_WAIT sets the limit)." >&2
+  while [ -n "$holder" ]; do
+    if [ "$waited" -ge "$lock_wait" ]; then
+      echo "The package manager's lock is still held after ${lock_wait} s, by pid $holder." \
+           "Let that finish (or end it) and start again." >&2
+      exit 1
+    fi
+    sleep 1
+    waited=$((waited + 1))
+    holder=$(apt_lock_holder)
+  done
+  echo "The package manager's lock is free after ${waited} s." >&2
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # apt-get waits too (DPkg::Lock::Timeout) for a holder that comes between our look and its start.
+  wait_for_apt_locks
+  $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" update -qq
+  wait_for_apt_locks
+  $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # The Japanese locale (UTF-8) that the programs' texts and the translated dialogs are tested in.

@@ -41,9 +41,10 @@ private:
 };
 
 // The id of the first visible window whose class matches the regular expression, once it is
-// mapped; empty when none appears within the limit.
+// mapped; empty when none appears within the limit (a loaded machine may take seconds to start a
+// program).
 std::string FindWindowByClass(const std::string& classRegex,
-                              std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+                              std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;

@@ -59,10 +59,39 @@ std::vector<std::int16_t> MonitorRecorder::Stop() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     std::lock_guard lock(mutex_);
+    return SamplesLocked();
+}
+
+std::vector<std::int16_t> MonitorRecorder::Samples() const {
+    std::lock_guard lock(mutex_);
+    return SamplesLocked();
+}
+
+std::vector<std::int16_t> MonitorRecorder::SamplesLocked() const {
     std::vector<std::int16_t> samples(bytes_.size() / 4);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = std::int16_t(std::uint8_t(bytes_[4 * i]) | std::uint8_t(bytes_[4 * i + 1]) << 8);
     return samples;
+}
+
+bool MonitorRecorder::WaitUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
+    const auto until = Steady::now() + limit;
+    for (;;) {
+        Steady::time_point lastArrival;
+        std::vector<std::int16_t> samples;
+        {
+            std::lock_guard lock(mutex_);
+            samples = SamplesLocked();
+            if (!pieces_.empty()) lastArrival = pieces_.back().second;
+        }
+        const SoundSpan span = FindSound(samples);
+        if (span.startMs >= 0) {
+            const int silentAfter = int(samples.size() * 1000 / kRecordRate) - span.endMs;
+            if (silentAfter >= quiet.count() || Steady::now() - lastArrival >= quiet) return true;
+        }
+        if (Steady::now() >= until) return false;
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 MonitorRecorder::Steady::time_point MonitorRecorder::TimeOf(std::size_t sample) const {

@@ -34,11 +34,20 @@ public:
     MonitorRecorder& operator=(const MonitorRecorder&) = delete;
 
     std::vector<std::int16_t> Stop();
+    // What has been recorded so far (the recording goes on).
+    std::vector<std::int16_t> Samples() const;
+    // Waits until sound has come out and then stopped: the recording holds sound and, after its
+    // last sound, `quiet` of silence or `quiet` in which nothing more arrived (an idle PipeWire
+    // sink sends nothing). False when that has not come within `limit`. The wait that lets the
+    // whole of a sound reach the recording before Stop, however late a loaded machine hands it
+    // over.
+    bool WaitUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const;
     // When sample i of what Stop returned was rendered (after Stop).
     Steady::time_point TimeOf(std::size_t sample) const;
 
 private:
     std::size_t BytesSoFar();
+    std::vector<std::int16_t> SamplesLocked() const;
 
     pid_t pid_ = -1;
     int fd_ = -1;

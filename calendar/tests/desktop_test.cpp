@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "testing/desktop_session.h"
+#include "testing/wait_until.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -82,10 +83,12 @@ std::string OpenTheDialogOfThe10th(int left, int top) {
     std::this_thread::sleep_for(600ms);
     Shell("xdotool click --repeat 2 --delay 80 1");
     std::string dialog;
-    for (int i = 0; i < 100 && dialog.empty(); ++i) {
-        dialog = Shell(std::string("xdotool search --onlyvisible --name '") + d.date + "の予定' 2>/dev/null | head -n 1");
-        if (dialog.empty()) std::this_thread::sleep_for(100ms);
-    }
+    testing_support::WaitUntil(
+        [&] {
+            dialog = Shell(std::string("xdotool search --onlyvisible --name '") + d.date + "の予定' 2>/dev/null | head -n 1");
+            return !dialog.empty();
+        },
+        20s, 100ms);
     return dialog.substr(0, dialog.find('\n'));
 }
 
@@ -142,9 +145,15 @@ TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
     const auto [dx, dy] = ClientOrigin(dialog);
     MoveTo(dx + 188 + 37, dy + 111 + 9);  // OK
     Shell("xdotool click 1");
-    std::this_thread::sleep_for(1500ms);
 
-    const QImage after = Screenshot();
+    QImage after;
+    testing_support::WaitUntil(
+        [&] {
+            after = Screenshot();
+            return DarkPixels(after, kLeft + kMemoX, kTop + kMemoY, kMemoW, kMemoH) > 40 &&
+                   Ini().find("[" + date + "]") != std::string::npos;
+        },
+        15s);
     after.save(QString::fromStdString((fs::temp_directory_path() / "diarvo-note.png").string()));
     EXPECT_GT(DarkPixels(after, kLeft + kMemoX, kTop + kMemoY, kMemoW, kMemoH), 40) << "no note under the month";
     const std::string ini = Ini();
@@ -154,7 +163,7 @@ TEST_F(CalendarDesktopTest, NoteTypedInTheDialogShowsUnderTheMonth) {
 
     MoveTo(kLeft + 199 + 10, kTop + 340 + 8);  // the close button
     Shell("xdotool click 1");
-    EXPECT_TRUE(calendar.WaitExit(5s).has_value());
+    EXPECT_TRUE(calendar.WaitExit(15s).has_value());
 }
 
 // The dialog's whole window, its title bar and borders included, stands on the calendar's
@@ -169,7 +178,7 @@ TEST_F(CalendarDesktopTest, TheNoteDialogsFrameStandsOnTheCalendarsCorner) {
     ASSERT_FALSE(dialog.empty()) << "the dialog did not open";
     // Until the window manager has framed it and the dialog's place has settled.
     std::optional<testing_support::FramedWindow> w;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 150; ++i) {  // up to 15 s
         std::this_thread::sleep_for(100ms);
         const auto now = testing_support::GetFramedWindow(std::stoul(dialog));
         ASSERT_TRUE(now) << "the dialog went";
@@ -266,13 +275,13 @@ TEST_F(CalendarDesktopTest, ThePlaceSavedIsWhereTheWindowIsHoweverItWasMoved) {
     ASSERT_FALSE(id.empty()) << "the calendar's window did not appear";
     std::this_thread::sleep_for(2500ms);  // the first announcement is over
     Shell("xdotool windowmove " + id + " 300 200");
-    std::this_thread::sleep_for(800ms);
-    const auto g = testing_support::GetWindowGeometry(id);
+    testing_support::WindowGeometry g;
+    testing_support::WaitUntil([&] { g = testing_support::GetWindowGeometry(id); return g.x == 300 && g.y == 200; }, 10s);
     ASSERT_EQ(g.x, 300);
     ASSERT_EQ(g.y, 200);
     MoveTo(300 + 199 + 10, 200 + 340 + 8);  // the close button, where the window is now
     Shell("xdotool click 1");
-    ASSERT_TRUE(calendar.WaitExit(5s).has_value());
+    ASSERT_TRUE(calendar.WaitExit(15s).has_value());
     const std::string ini = Ini();
     EXPECT_NE(ini.find("Left=300\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Top=200\r\n"), std::string::npos) << ini;

@@ -5,6 +5,7 @@
 
 #include "cd_player/tests/player_folder.h"
 #include "testing/desktop_session.h"
+#include "testing/wait_until.h"
 
 #include <QImage>
 #include <signal.h>
@@ -24,6 +25,7 @@ namespace {
 
 using testing_support::Screenshot;
 using testing_support::Shell;
+using testing_support::WaitUntil;
 
 constexpr int kLeft = 100, kTop = 80;
 
@@ -63,39 +65,63 @@ TEST_F(PlayerDesktopTest, PlaysTheDemoDiscWithDancersAndEjectsIt) {
     testing_support::ProgramProcess player(exe);
     const std::string id = testing_support::FindWindowByClass("^vinoreo$");
     ASSERT_FALSE(id.empty()) << "the player's window did not appear";
-    std::this_thread::sleep_for(1500ms);
+
+    // The disc is open and stopped: the two dancers rest on the stage.
+    QImage idle;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            idle = Screenshot();
+            return Differences(Area(idle, 10, 110, 210, 120), emptyStage) > 1000;
+        },
+        15s))
+        << "no dancers at rest";
     const auto g = testing_support::GetWindowGeometry(id);
     EXPECT_EQ(g.x, kLeft);
     EXPECT_EQ(g.y, kTop);
     EXPECT_EQ(g.width, 232);
     EXPECT_EQ(g.height, 304);
 
-    // The disc is open and stopped: the two dancers rest on the stage.
-    const QImage idle = Screenshot();
-    EXPECT_GT(Differences(Area(idle, 10, 110, 210, 120), emptyStage), 1000) << "no dancers at rest";
-
+    // Play: the time moves (twice), and the stage dances (it changes, and leaves the pose at
+    // rest). One screenshot a look, while the demo disc's short tracks play.
+    const QImage stopped = Screenshot();
+    const QImage rest = Area(idle, 10, 110, 210, 120);
     ClickAt(16 + 60, 256 + 8);  // play
-    std::this_thread::sleep_for(1000ms);
-    const QImage first = Screenshot();
-    std::this_thread::sleep_for(300ms);
-    const QImage between = Screenshot();
-    std::this_thread::sleep_for(1700ms);
-    const QImage second = Screenshot();
-    first.save(QString::fromStdString((fs::temp_directory_path() / "vinoreo-playing.png").string()));
-    EXPECT_GT(Differences(Area(first, 130, 40, 80, 32), Area(second, 130, 40, 80, 32)), 0) << "the time did not move";
-    const QImage stages[] = {Area(first, 10, 110, 210, 120), Area(between, 10, 110, 210, 120),
-                             Area(second, 10, 110, 210, 120)};
-    EXPECT_TRUE(stages[0] != stages[1] || stages[1] != stages[2]) << "the stage does not dance";
-    EXPECT_NE(stages[0], Area(idle, 10, 110, 210, 120));
+    QImage playing, previousTime = Area(stopped, 130, 40, 80, 32), previousStage = rest;
+    int timeChanges = 0;
+    bool moved = false, left = false;
+    WaitUntil(
+        [&] {
+            const QImage shot = Screenshot();
+            const QImage time = Area(shot, 130, 40, 80, 32), stage = Area(shot, 10, 110, 210, 120);
+            if (time != previousTime) {
+                ++timeChanges;
+                if (playing.isNull()) playing = shot;
+            }
+            previousTime = time;
+            moved = moved || (stage != previousStage && previousStage != rest);
+            left = left || stage != rest;
+            previousStage = stage;
+            return timeChanges >= 2 && moved && left;
+        },
+        20s);
+    if (!playing.isNull())
+        playing.save(QString::fromStdString((fs::temp_directory_path() / "vinoreo-playing.png").string()));
+    EXPECT_GE(timeChanges, 2) << "the time did not move";
+    EXPECT_TRUE(moved && left) << "the stage does not dance";
 
-    ClickAt(184 + 16, 272 + 8);  // eject: the tray opens, the stage is emptied
-    std::this_thread::sleep_for(3000ms);  // the dance in progress ends first
-    const QImage ejected = Screenshot();
+    ClickAt(184 + 16, 272 + 8);  // eject: the tray opens, the stage is emptied once the dance in progress ends
+    QImage ejected;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            ejected = Screenshot();
+            return Differences(Area(ejected, 10, 110, 210, 120), emptyStage) == 0;
+        },
+        15s))
+        << "the stage is not empty after eject";
     ejected.save(QString::fromStdString((fs::temp_directory_path() / "vinoreo-ejected.png").string()));
-    EXPECT_EQ(Differences(Area(ejected, 10, 110, 210, 120), emptyStage), 0) << "the stage is not empty after eject";
 
     ClickAt(201 + 11, 8 + 8);  // close
-    EXPECT_EQ(player.WaitExit(5s), 0);
+    EXPECT_EQ(player.WaitExit(10s), 0);
     EXPECT_NE(Ini().find("Left=100"), std::string::npos) << Ini();
     EXPECT_NE(Ini().find("PlayMode=0"), std::string::npos) << Ini();
 }
@@ -106,10 +132,16 @@ TEST_F(PlayerDesktopTest, SessionEndSavesThePlaceAndMode) {
     testing_support::ProgramProcess player(exe);
     const std::string id = testing_support::FindWindowByClass("^vinoreo$");
     ASSERT_FALSE(id.empty());
-    std::this_thread::sleep_for(800ms);
+    // Once the disc is open (the dancers at rest), a click on repeat one lights it up.
+    const QImage emptyStage = QImage(VINOREO_STAGE_PNG).convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Differences(Screenshot().copy(140 + 10, 90 + 110, 210, 120), emptyStage) > 1000; }, 15s))
+        << "no dancers at rest";
+    auto button = [] { return Screenshot().copy(140 + 152, 90 + 88, 64, 20); };
+    const QImage unlit = button();
     Shell("xdotool mousemove " + std::to_string(140 + 152 + 30) + " " + std::to_string(90 + 88 + 10) +
           " mousedown 1 sleep 0.1 mouseup 1");  // repeat one
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(WaitUntil([&] { return button() != unlit; }, 15s)) << "repeat one did not light up";
     player.Signal(SIGTERM);
     EXPECT_EQ(player.WaitExit(5s), 0);
     EXPECT_NE(Ini().find("Left=140"), std::string::npos) << Ini();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/desktop_session.h"
+#include "testing/wait_until.h"
 
 #include <QImage>
 #include <csignal>
@@ -26,6 +27,7 @@ namespace {
 
 using testing_support::Screenshot;
 using testing_support::Shell;
+using testing_support::WaitUntil;
 
 constexpr int kLeft = 100, kTop = 80;
 
@@ -52,6 +54,16 @@ protected:
         setenv("XDG_CONFIG_HOME", (suite / "config").c_str(), 1);
     }
     ~LauncherDesktopTest() override { fs::remove_all(suite); }
+    // Drops a file onto slot 0 (at (16, 34) of the window, 32 x 32), again until the launcher,
+    // once it is ready, takes it; then waits until the slot is stored.
+    void DropOntoSlot0(const std::string& id, const fs::path& file) {
+        ASSERT_TRUE(WaitUntil([&] { return testing_support::XdndDrop(id, 16 + 16, 34 + 16, {file.string()}) == 0; },
+                              15s, 200ms))
+            << "the launcher did not take the drop";
+        EXPECT_TRUE(WaitUntil([&] { return ReadFile(Store()).find(file.string()) != std::string::npos; }, 10s))
+            << ReadFile(Store());
+    }
+    fs::path Store() const { return suite / "config" / "pomurika" / "settings" / "ランチャー.ini"; }
     fs::path suite, exe;
 };
 
@@ -66,34 +78,52 @@ TEST_F(LauncherDesktopTest, DroppedProgramStartsOnceOnDoubleClick) {
     testing_support::ProgramProcess launcher(exe);
     const std::string id = testing_support::FindWindowByClass("^portelle$");
     ASSERT_FALSE(id.empty()) << "the launcher's window did not appear";
-    std::this_thread::sleep_for(800ms);
-    const auto g = testing_support::GetWindowGeometry(id);
+    testing_support::WindowGeometry g;
+    WaitUntil(
+        [&] {
+            g = testing_support::GetWindowGeometry(id);
+            return g.x == kLeft && g.y == kTop && g.width == 228 && g.height == 204;
+        },
+        10s);
     EXPECT_EQ(g.x, kLeft);
     EXPECT_EQ(g.y, kTop);
     EXPECT_EQ(g.width, 228);
     EXPECT_EQ(g.height, 204);
-    const QImage before = Screenshot().copy(kLeft + 16, kTop + 34, 32, 32);
+    // The empty slot as drawn: the same in two looks in a row.
+    auto slot = [] { return Screenshot().copy(kLeft + 16, kTop + 34, 32, 32); };
+    QImage before = slot();
+    WaitUntil(
+        [&] {
+            QImage again = slot();
+            const bool same = again == before;
+            before = std::move(again);
+            return same;
+        },
+        10s, 300ms);
 
-    // Slot 0 is at (16, 34) of the window, 32 x 32.
-    ASSERT_EQ(testing_support::XdndDrop(id, 16 + 16, 34 + 16, {marker.string()}), 0);
-    std::this_thread::sleep_for(500ms);
-    const fs::path store = suite / "config" / "pomurika" / "settings" / "ランチャー.ini";
-    EXPECT_NE(ReadFile(store).find(marker.string()), std::string::npos) << ReadFile(store);
-    const QImage shot = Screenshot();
+    DropOntoSlot0(id, marker);
+    const fs::path store = Store();
+    QImage shot;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            shot = Screenshot();
+            return shot.copy(kLeft + 16, kTop + 34, 32, 32) != before;
+        },
+        10s))
+        << "no icon on the slot";
     shot.save(QString::fromStdString((fs::temp_directory_path() / "portelle-filled.png").string()));
-    EXPECT_NE(shot.copy(kLeft + 16, kTop + 34, 32, 32), before) << "no icon on the slot";
     EXPECT_FALSE(fs::exists(runs)) << "the drop started the program";
 
     Shell("xdotool mousemove " + std::to_string(kLeft + 32) + " " + std::to_string(kTop + 50) +
           " click --repeat 2 --delay 80 1");
     // The launch: poses, the (missing) voice, the opening, and the rest of the performance.
-    for (int i = 0; i < 100 && !fs::exists(runs); ++i) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(3000ms);
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(runs); }, 15s)) << "the program did not start";
+    std::this_thread::sleep_for(3000ms);  // and no second start follows
     EXPECT_EQ(ReadFile(runs), (suite / "portelle").string() + "|0\n") << "started other than once";
 
     Shell("xdotool mousemove " + std::to_string(kLeft + 212) + " " + std::to_string(kTop + 12) +
           " mousedown 1 sleep 0.1 mouseup 1");  // close
-    EXPECT_EQ(launcher.WaitExit(5s), 0);
+    EXPECT_EQ(launcher.WaitExit(15s), 0);
     EXPECT_NE(ReadFile(suite / "portelle" / "moraRun.ini").find("Left=100"), std::string::npos);
     EXPECT_NE(ReadFile(store).find("intShowChar=0"), std::string::npos) << ReadFile(store);
 }
@@ -114,26 +144,32 @@ TEST_F(LauncherDesktopTest, ASlotsTooltipShowsWhileTheWindowIsInactive) {
     testing_support::ProgramProcess launcher(exe);
     const std::string id = testing_support::FindWindowByClass("^portelle$");
     ASSERT_FALSE(id.empty()) << "the launcher's window did not appear";
-    std::this_thread::sleep_for(800ms);
-    ASSERT_EQ(testing_support::XdndDrop(id, 16 + 16, 34 + 16, {program.string()}), 0);
-    std::this_thread::sleep_for(500ms);
+    DropOntoSlot0(id, program);
 
     // Another window takes the focus; the pointer rests away from the launcher.
     Shell("xdotool mousemove 700 600");
     const std::string other = Shell("xmessage -geometry +600+500 other >/dev/null 2>&1 & echo $!");
-    Shell("xdotool search --sync --class xmessage windowactivate --sync 2>/dev/null");
-    std::this_thread::sleep_for(500ms);
-    const std::string active = Shell("xdotool getactivewindow 2>/dev/null");
+    Shell("timeout 20 xdotool search --sync --class xmessage windowactivate --sync 2>/dev/null");
+    std::string active;
+    WaitUntil([&] { return (active = Shell("xdotool getactivewindow 2>/dev/null")).find(id) == std::string::npos; }, 10s);
     ASSERT_EQ(active.find(id), std::string::npos) << "the launcher is still the active window";
     const int before = VisibleWindows(launcher.Pid());
 
-    Shell("xdotool mousemove " + std::to_string(kLeft + 30) + " " + std::to_string(kTop + 48) + " sleep 0.1 mousemove " +
-          std::to_string(kLeft + 32) + " " + std::to_string(kTop + 50));
-    int during = before;
-    for (int i = 0; i < 30 && during <= before; ++i) {
-        std::this_thread::sleep_for(100ms);
-        during = VisibleWindows(launcher.Pid());
-    }
+    // The pointer comes to rest over the slot; where no tooltip has come after a while (a loaded
+    // machine may have missed the rest), it comes again, as a user's would.
+    auto hover = [] {
+        Shell("xdotool mousemove " + std::to_string(kLeft + 30) + " " + std::to_string(kTop + 48) +
+              " sleep 0.1 mousemove " + std::to_string(kLeft + 32) + " " + std::to_string(kTop + 50));
+    };
+    hover();
+    int during = before, looks = 0;
+    WaitUntil(
+        [&] {
+            if ((during = VisibleWindows(launcher.Pid())) > before) return true;
+            if (++looks % 40 == 0) hover();  // every 4 s
+            return false;
+        },
+        20s, 100ms);
     Screenshot().save(QString::fromStdString((fs::temp_directory_path() / "portelle-tooltip.png").string()));
     EXPECT_EQ(during, before + 1) << "no tooltip over the slot of the inactive launcher";
     if (const int pid = std::atoi(other.c_str()); pid > 0) ::kill(pid, SIGTERM);

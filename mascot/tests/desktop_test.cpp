@@ -106,7 +106,7 @@ protected:
         WaitFor([&] {
             found = Shell("xdotool search --onlyvisible --classname '^" + name + "$' 2>/dev/null | head -n 1");
             return !found.empty();
-        }, 5000ms);
+        }, 15000ms);
         while (!found.empty() && found.back() == '\n') found.pop_back();
         return found;
     }
@@ -122,7 +122,7 @@ protected:
             id = Shell("xdotool search --onlyvisible --class '^mirevane$' 2>/dev/null | head -n 1");
             while (!id.empty() && id.back() == '\n') id.pop_back();
             return !id.empty();
-        }, 10000ms));
+        }, 20000ms));
     }
     Geometry Mascot() { return WindowGeometry(id); }
     // Where the mascot sits on window `w`: the frame's left, 60 above the frame's top.
@@ -188,9 +188,10 @@ TEST_F(MascotDesktopTest, GoesToTheTaskbarWhenTheRiddenWindowCloses) {
     Shell("xdotool windowactivate --sync " + a);
     ASSERT_TRUE(SitsAt(PlaceOn(a)));
     // The ridden window closes: whatever the window manager makes of the focus, the figure goes
-    // to the taskbar, within the longest wait without events (2 s) and a tick.
+    // to the taskbar, within the longest wait without events (2 s) and a tick, and a margin for
+    // a loaded machine.
     windows.clear();
-    EXPECT_TRUE(SitsAt(TaskbarPlace(), 3000ms)) << Mascot().x << "," << Mascot().y << " active " << ActiveWindow()
+    EXPECT_TRUE(SitsAt(TaskbarPlace(), 8000ms)) << Mascot().x << "," << Mascot().y << " active " << ActiveWindow()
                                                 << " mascot " << id;
     EXPECT_NE(ActiveWindow(), id);
 }
@@ -205,7 +206,8 @@ TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
     const fs::path spyLog = folder / "active.log";
     auto spy = std::make_unique<ProgramProcess>(
         "/bin/sh", std::vector<std::string>{"-c", "exec xprop -root -spy _NET_ACTIVE_WINDOW >'" + spyLog.string() + "'"});
-    std::this_thread::sleep_for(300ms);
+    // xprop writes the value it finds at its start: it watches from then on.
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(spyLog) && fs::file_size(spyLog) > 0; }, 10000ms));
     Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 57) +
           " click 1");
     const auto clicked = std::chrono::steady_clock::now();
@@ -221,7 +223,7 @@ TEST_F(MascotDesktopTest, ClickGivesTheForegroundBackAndDragSnapsBack) {
     // (On a loaded machine that tick comes later still; how soon is measured by hand.)
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == a; }, 6000ms))
         << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked).count();
-    EXPECT_TRUE(SitsAt(place, 1000ms));
+    EXPECT_TRUE(SitsAt(place, 6000ms));
     spy.reset();
 
     // A drag: while the button is held the figure stays where it is dragged. The program takes

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/desktop_session.h"
+#include "testing/wait_until.h"
 
 #include <QImage>
 #include <unistd.h>
@@ -304,9 +305,19 @@ TEST_F(ChangerDesktopTest, WithoutATrayTheCloseBoxEndsTheProgram) {
     if (DesktopHasTray()) GTEST_SKIP() << "needs a desktop without a notification area";
     Ini("[Setting]\r\nFR=1\r\nChange=0\r\n[Index]\r\n0=4\r\n2=7\r\n");
     testing_support::ProgramProcess changer(exe);
-    // The window stays, with its one message about the missing notification area.
-    std::this_thread::sleep_for(1500ms);
-    Shell("xdotool key --clearmodifiers Return");
+    // The window stays, with its one message about the missing notification area (a box titled
+    // with the program's title), answered with Return.
+    std::string box;
+    testing_support::WaitUntil(
+        [&] {
+            std::istringstream ids(Shell("xdotool search --onlyvisible --name '^ムリベクス$' 2>/dev/null"));
+            for (std::string id; std::getline(ids, id);)
+                if (!id.empty() && !IsMainWindow(testing_support::GetWindowGeometry(id))) box = id;
+            return !box.empty();
+        },
+        15s);
+    ASSERT_FALSE(box.empty()) << "no message about the missing notification area";
+    Shell("xdotool windowactivate --sync " + box + " sleep 0.2 key --clearmodifiers Return");
     auto main = WaitForWindow(IsMainWindow, 10s);
     ASSERT_TRUE(main) << "the window did not stay";
     main = Settled(*main);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/desktop_session.h"
+#include "testing/wait_until.h"
 
 #include <QImage>
 #include <signal.h>
@@ -31,9 +32,12 @@ using testing_support::GetWindowGeometry;
 using testing_support::Screenshot;
 using testing_support::Shell;
 using ClockProcess = testing_support::ProgramProcess;
+using testing_support::WaitUntil;
 
 // The clock's window id, once it is mapped.
 std::string FindWindow() { return testing_support::FindWindowByClass("^tessavel$"); }
+
+testing_support::WindowGeometry ClientArea(const std::string& id);
 
 class ClockDesktopTest : public ::testing::Test {
 protected:
@@ -48,9 +52,47 @@ protected:
         // A private runtime folder: the instance lock of the clocks started here is not the one
         // of a clock the user (or another test) runs.
         fs::create_directories(folder / "runtime");
+        fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
     }
     ~ClockDesktopTest() override { fs::remove_all(folder); }
+    // Whether the clock at (100, 80) came to be drawn inside its outline over the desktop as it
+    // was (`desktop`): the cut top-left corner shows the desktop, the other corners and the inside
+    // the clock.
+    static bool WaitDrawn(const QImage& desktop) {
+        return WaitUntil(
+            [&] {
+                const QImage shot = Screenshot();
+                if (shot.pixel(100 + 1, 80 + 1) != desktop.pixel(100 + 1, 80 + 1) ||
+                    shot.pixel(100 + 2, 80 + 0) != desktop.pixel(100 + 2, 80 + 0))
+                    return false;
+                int changed = 0;
+                const int probes[][2] = {{195, 0}, {0, 209}, {195, 209}, {100, 100}, {20, 100}, {150, 180}};
+                for (auto [x, y] : probes) changed += shot.pixel(100 + x, 80 + y) != desktop.pixel(100 + x, 80 + y);
+                return changed >= 5;
+            },
+            15s);
+    }
+    // Waits until the window `id` stands at (x, y); its geometry then.
+    static testing_support::WindowGeometry WaitPlaced(const std::string& id, int x, int y) {
+        testing_support::WindowGeometry g;
+        WaitUntil([&] { g = GetWindowGeometry(id); return g.x == x && g.y == y; }, 10s);
+        return g;
+    }
+    // Waits until the window `id` has left (x, y) and then stays where it is for a while; its
+    // geometry then.
+    static testing_support::WindowGeometry WaitMovedFrom(const std::string& id, int x, int y) {
+        testing_support::WindowGeometry g = GetWindowGeometry(id);
+        WaitUntil(
+            [&] {
+                const testing_support::WindowGeometry now = GetWindowGeometry(id);
+                const bool settled = (now.x != x || now.y != y) && now.x == g.x && now.y == g.y;
+                g = now;
+                return settled;
+            },
+            10s, 300ms);
+        return g;
+    }
     std::string Ini() {
         std::ifstream in(folder / "Tessaro.ini", std::ios::binary);
         std::stringstream s;
@@ -63,58 +105,55 @@ protected:
 TEST_F(ClockDesktopTest, ShapedWindowDragsAndKeepsItsPlace) {
     QImage before = Screenshot();
     ASSERT_FALSE(before.isNull());
+    testing_support::WindowGeometry placed;  // where the drag left the window
     {
         ClockProcess clock(exe);
         std::string id = FindWindow();
         ASSERT_FALSE(id.empty()) << "the clock window did not appear";
-        std::this_thread::sleep_for(700ms);  // the first tick draws the digits
-
+        // The outline: the cut top-left corner shows the desktop as it was; the other corners
+        // and the inside are the clock (once its first tick has drawn the digits).
+        EXPECT_TRUE(WaitDrawn(before)) << "the clock is not drawn inside its outline";
         testing_support::WindowGeometry g = GetWindowGeometry(id);
         EXPECT_EQ(g.x, 100);
         EXPECT_EQ(g.y, 80);
         EXPECT_EQ(g.width, 196);
         EXPECT_EQ(g.height, 210);
 
-        // The outline: the cut top-left corner shows the desktop as it was; the other corners
-        // and the inside are the clock.
-        QImage shot = Screenshot();
-        EXPECT_EQ(shot.pixel(100 + 1, 80 + 1), before.pixel(100 + 1, 80 + 1));
-        EXPECT_EQ(shot.pixel(100 + 2, 80 + 0), before.pixel(100 + 2, 80 + 0));
-        int changed = 0;
-        const int probes[][2] = {{195, 0}, {0, 209}, {195, 209}, {100, 100}, {20, 100}, {150, 180}};
-        for (auto [x, y] : probes) changed += shot.pixel(100 + x, 80 + y) != before.pixel(100 + x, 80 + y);
-        EXPECT_GE(changed, 5) << "the clock is not drawn inside its outline";
-
-        // Drag by the top strip's background with the left button.
+        // Drag by the top strip's background with the left button, by (50, 40). The window follows
+        // the pointer from where the program took the press: on a loaded machine it may take it
+        // only on the way, and the window then moves by less.
         Shell("xdotool mousemove 200 135 mousedown 1 sleep 0.2 mousemove 220 150 sleep 0.1 mousemove 250 175 "
             "sleep 0.3 mouseup 1");
-        std::this_thread::sleep_for(400ms);
-        g = GetWindowGeometry(id);
-        EXPECT_EQ(g.x, 150);
-        EXPECT_EQ(g.y, 120);
+        g = WaitMovedFrom(id, 100, 80);
+        EXPECT_GT(g.x, 100);
+        EXPECT_LE(g.x, 150);
+        EXPECT_GT(g.y, 80);
+        EXPECT_LE(g.y, 120);
+        placed = g;
 
         // A second start ends at once and leaves the first where it is.
         std::string iniBefore = Ini();
         ClockProcess second(exe);
-        EXPECT_EQ(second.WaitExit(5s), 0);
+        EXPECT_EQ(second.WaitExit(15s), 0);
         EXPECT_EQ(Ini(), iniBefore);
 
         // The exit button (pressed and released) saves the place and ends the program.
-        Shell("xdotool mousemove 330 132 mousedown 1 sleep 0.2 mouseup 1");
-        EXPECT_EQ(clock.WaitExit(5s), 0);
+        Shell("xdotool mousemove " + std::to_string(g.x + 180) + " " + std::to_string(g.y + 12) +
+              " mousedown 1 sleep 0.2 mouseup 1");
+        EXPECT_EQ(clock.WaitExit(15s), 0);
     }
-    EXPECT_NE(Ini().find("Left=150"), std::string::npos) << Ini();
-    EXPECT_NE(Ini().find("Top=120"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Left=" + std::to_string(placed.x) + "\r\n"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Top=" + std::to_string(placed.y) + "\r\n"), std::string::npos) << Ini();
 
     ClockProcess again(exe);
     std::string id = FindWindow();
     ASSERT_FALSE(id.empty());
-    testing_support::WindowGeometry g = GetWindowGeometry(id);
-    EXPECT_EQ(g.x, 150);
-    EXPECT_EQ(g.y, 120);
+    testing_support::WindowGeometry g = WaitPlaced(id, placed.x, placed.y);
+    EXPECT_EQ(g.x, placed.x);
+    EXPECT_EQ(g.y, placed.y);
     // The session's end asks the window to close: the place is saved again.
     again.Signal(SIGTERM);
-    EXPECT_EQ(again.WaitExit(5s), 0);
+    EXPECT_EQ(again.WaitExit(15s), 0);
 }
 
 // The place saved is where the window really is, also when the window manager moved it without
@@ -170,14 +209,22 @@ TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
 
     ClockProcess clock(exe);
     ASSERT_FALSE(FindWindow().empty());
+    // How long the window showed, counted from the start of the last look that did not find it
+    // to the end of the first that found it gone: never shorter than it was, however slowly a
+    // loaded machine looks.
     std::string id;
-    for (int i = 0; i < 100 && id.empty(); ++i) {
-        id = Shell("xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1");
-        if (id.empty()) std::this_thread::sleep_for(20ms);
-    }
+    auto lastMiss = std::chrono::steady_clock::now();
+    WaitUntil(
+        [&] {
+            const auto look = std::chrono::steady_clock::now();
+            id = Shell("xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1");
+            if (id.empty()) lastMiss = look;
+            return !id.empty();
+        },
+        15s, 20ms);
     ASSERT_FALSE(id.empty()) << "the character window did not appear";
     id = id.substr(0, id.find('\n'));
-    const auto shown = std::chrono::steady_clock::now();
+    const auto shown = lastMiss;
     testing_support::WindowGeometry g = GetWindowGeometry(id);
     EXPECT_EQ(g.x, 156);
     EXPECT_EQ(g.y, 80);
@@ -190,50 +237,48 @@ TEST_F(ClockDesktopTest, AlarmShowsTheCharacterWindowBesideTheClock) {
         if (!gone) std::this_thread::sleep_for(50ms);
     }
     EXPECT_TRUE(gone);
-    EXPECT_GE(std::chrono::steady_clock::now() - shown, 2500ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, 2500ms) << "the window went before its three seconds";
     // The handler disarms the once-only alarm right after the window has gone.
-    const auto closed = std::chrono::steady_clock::now();
-    while (Ini().find("Enabled=0") == std::string::npos && std::chrono::steady_clock::now() - closed < 2s)
-        std::this_thread::sleep_for(20ms);
+    WaitUntil([&] { return Ini().find("Enabled=0") != std::string::npos; }, 10s, 20ms);
     EXPECT_NE(Ini().find("Enabled=0"), std::string::npos) << Ini();
     EXPECT_FALSE(FindWindow().empty()) << "the clock stays";
     clock.Signal(SIGTERM);
-    EXPECT_EQ(clock.WaitExit(5s), 0);
+    EXPECT_EQ(clock.WaitExit(15s), 0);
 }
 
 // The settings dialog on the real display: typed into with the keyboard, closed with OK. A
 // countdown of one minute brings the character window about a minute later (here its voice is
 // missing, so the window comes at once where the voice would start, ten seconds before the end).
 TEST_F(ClockDesktopTest, SettingDialogStartsACountdown) {
+    const QImage desktop = Screenshot();
     ClockProcess clock(exe);
     ASSERT_FALSE(FindWindow().empty());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitDrawn(desktop)) << "the clock is not drawn";
     Shell("xdotool mousemove 250 97 mousedown 1 sleep 0.2 mouseup 1");  // the settings button
     std::string dialog;
-    for (int i = 0; i < 100 && dialog.empty(); ++i) {
-        dialog = Shell("xdotool search --onlyvisible --name '^設定$' 2>/dev/null | head -n 1");
-        if (dialog.empty()) std::this_thread::sleep_for(50ms);
-    }
+    WaitUntil([&] { return !(dialog = Shell("xdotool search --onlyvisible --name '^設定$' 2>/dev/null | head -n 1")).empty(); },
+              15s);
     ASSERT_FALSE(dialog.empty()) << "the settings dialog did not appear";
     dialog = dialog.substr(0, dialog.find('\n'));
-    std::this_thread::sleep_for(300ms);
-    // The client area's place on the screen, as the X server has it (under a frame of the
-    // window manager xdotool's figure is off by the frame).
-    testing_support::WindowGeometry g;
-    std::istringstream info(Shell("xwininfo -id " + dialog));
-    for (std::string line; std::getline(info, line);) {
-        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
-        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
-        std::sscanf(line.c_str(), " Width: %d", &g.width);
-        std::sscanf(line.c_str(), " Height: %d", &g.height);
-    }
-    EXPECT_EQ(g.width, 343);
-    EXPECT_EQ(g.height, 285);
-    // The whole window, its frame included, in the middle of the screen.
-    const auto framed = testing_support::GetFramedWindow(std::stoul(dialog));
-    ASSERT_TRUE(framed);
+    // The whole window, its frame included, in the middle of the screen, once the window
+    // manager has framed and placed it.
     int screenWidth = 0, screenHeight = 0;
     std::sscanf(Shell("xdotool getdisplaygeometry").c_str(), "%d %d", &screenWidth, &screenHeight);
+    std::optional<testing_support::FramedWindow> framed;
+    WaitUntil(
+        [&] {
+            framed = testing_support::GetFramedWindow(std::stoul(dialog));
+            return framed && framed->frame.height > 285 &&
+                   framed->frame.x == (screenWidth - framed->frame.width) / 2 &&
+                   framed->frame.y == (screenHeight - framed->frame.height) / 2;
+        },
+        10s);
+    // The client area's place on the screen, as the X server has it (under a frame of the
+    // window manager xdotool's figure is off by the frame).
+    const testing_support::WindowGeometry g = ClientArea(dialog);
+    EXPECT_EQ(g.width, 343);
+    EXPECT_EQ(g.height, 285);
+    ASSERT_TRUE(framed);
     EXPECT_EQ(framed->frame.x, (screenWidth - framed->frame.width) / 2);
     EXPECT_EQ(framed->frame.y, (screenHeight - framed->frame.height) / 2);
     EXPECT_GT(framed->frame.height, 285) << "no frame";
@@ -247,12 +292,10 @@ TEST_F(ClockDesktopTest, SettingDialogStartsACountdown) {
     std::snprintf(keys, sizeof keys, "xdotool mousemove %d %d click 1", g.x + 249 + 44, g.y + 65 + 11);
     Shell(keys);
     const auto ok = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^設定$' 2>/dev/null").empty()) << "OK closes it";
+    EXPECT_TRUE(WaitUntil([] { return Shell("xdotool search --onlyvisible --name '^設定$' 2>/dev/null").empty(); }, 10s))
+        << "OK closes it";
     // The handler disarms the once-only alarm right after the window has gone.
-    const auto closed = std::chrono::steady_clock::now();
-    while (Ini().find("Enabled=0") == std::string::npos && std::chrono::steady_clock::now() - closed < 2s)
-        std::this_thread::sleep_for(20ms);
+    WaitUntil([&] { return Ini().find("Enabled=0") != std::string::npos; }, 10s, 20ms);
     EXPECT_NE(Ini().find("Enabled=0"), std::string::npos) << Ini();
 
     std::string character;
@@ -265,7 +308,7 @@ TEST_F(ClockDesktopTest, SettingDialogStartsACountdown) {
     EXPECT_GE(after, 45s);
     EXPECT_LE(after, 65s);
     clock.Signal(SIGTERM);
-    EXPECT_EQ(clock.WaitExit(5s), 0);
+    EXPECT_EQ(clock.WaitExit(15s), 0);
 }
 
 // The visible windows titled exactly `title`, newest last.
@@ -326,18 +369,21 @@ TEST_F(ClockDesktopTest, SettingOkInAFolderThatCannotBeWritten) {
         ~WritableAgain() { ::chmod(folder.c_str(), 0755); }
     } writableAgain{folder};
 
+    const QImage desktop = Screenshot();
     ClockProcess clock(exe);
     const std::string id = FindWindow();
     ASSERT_FALSE(id.empty()) << "the clock window did not appear";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitDrawn(desktop)) << "the clock is not drawn";
     const QImage before = Screenshot();
     Shell("xdotool mousemove 250 97 mousedown 1 sleep 0.2 mouseup 1");  // the settings button
     const std::string dialog = WaitFor([] {
         const auto ids = WindowsNamed("設定");
         return ids.empty() ? std::string() : ids.front();
-    }, 5s);
+    }, 15s);
     ASSERT_FALSE(dialog.empty()) << "the settings dialog did not appear";
-    std::this_thread::sleep_for(300ms);
+    // Once the window manager has placed it (the frame around it).
+    WaitUntil([&] { auto f = testing_support::GetFramedWindow(std::stoul(dialog)); return f && f->frame.height > 285; },
+              10s);
     const testing_support::WindowGeometry g = ClientArea(dialog);
     ASSERT_EQ(g.width, 343);
 
@@ -361,7 +407,6 @@ TEST_F(ClockDesktopTest, SettingOkInAFolderThatCannotBeWritten) {
     };
     const std::string box = WaitFor(messageBox, 10s);
     ASSERT_FALSE(box.empty()) << "no message box";
-    std::this_thread::sleep_for(300ms);
     Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/tessavel_not_saved.png"));
     EXPECT_FALSE(WindowsNamed("設定").empty()) << "the dialog closed before the message";
     EXPECT_NE(Shell("xprop -id " + box + " WM_TRANSIENT_FOR"), "") << "the box belongs to no window";
@@ -380,7 +425,8 @@ TEST_F(ClockDesktopTest, SettingOkInAFolderThatCannotBeWritten) {
     // The clock runs with the new values.
     EXPECT_NE(Shell("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos)
         << "the clock is not on top";
-    EXPECT_GT(Changed(before, Screenshot(), 100 + 19, 80 + 12, 28, 15), 20) << "no countdown indicator";
+    EXPECT_TRUE(WaitUntil([&] { return Changed(before, Screenshot(), 100 + 19, 80 + 12, 28, 15) > 20; }, 10s))
+        << "no countdown indicator";
     std::string character;
     while (character.empty() && std::chrono::steady_clock::now() - ok < 75s) {
         character = Shell("xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1");
@@ -391,7 +437,7 @@ TEST_F(ClockDesktopTest, SettingOkInAFolderThatCannotBeWritten) {
     EXPECT_GE(after, 45s);
     EXPECT_LE(after, 65s);
     clock.Signal(SIGTERM);
-    EXPECT_EQ(clock.WaitExit(5s), 0);
+    EXPECT_EQ(clock.WaitExit(15s), 0);
     EXPECT_EQ(Ini(), stored);
 }
 

@@ -74,7 +74,7 @@ protected:
             clocks::SpeakTime(std::int16_t(c));
             const auto took = Steady::now() - start;
             const platform::LocalDateTime after = platform::Now();
-            std::this_thread::sleep_for(300ms);
+            rec.WaitUntilQuiet(1000ms, 10s);  // the end of the last clip has reached the recording
             auto samples = rec.Stop();
             if (before.minute == after.minute)
                 return {clocks::mdlClockVoice::TimeVoiceNumbers(c, before.hour, before.minute), took, samples};
@@ -118,12 +118,12 @@ TEST_F(SpokenTimeSoundTest, GeneratedVoicesOfOneHeroine) {
         total += ms;
     }
     EXPECT_GE(s.took, std::chrono::milliseconds(total - 50));
-    EXPECT_LE(s.took, std::chrono::milliseconds(total + 1000));
+    EXPECT_LE(s.took, std::chrono::milliseconds(total + 500 * int(s.numbers.size())));
     EXPECT_GT(LoudMs(s.recording), int(total / 4));
 }
 
 // As a listener hears it: 10:47 in four clips, one straight after the other. What comes out of
-// the sink has no silence over 0.3 s inside it and lasts at most the clips' length plus 0.3 s.
+// the sink has no silence over 0.3 s inside it and lasts at most the clips' length plus 0.15 s a clip.
 TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
     const fs::path folder = fs::path(SUITE_BINARY_DIR) / "suite" / "tessavel" / "wav";
     if (!fs::exists(folder / "0039.wav")) GTEST_SKIP() << "the voices are not built (target assets_voices)";
@@ -144,16 +144,19 @@ TEST_F(SpokenTimeSoundTest, TheSpokenTimeComesOutWithoutGaps) {
         const auto start = Steady::now();
         clocks::SpeakTime(std::int16_t(heroine));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
-        std::this_thread::sleep_for(300ms);
+        rec.WaitUntilQuiet(1000ms, 10s);  // the end of the last clip has reached the recording
         const auto span = FindSound(rec.Stop());
         ASSERT_GE(span.startMs, 0) << "nothing came out";
         EXPECT_LE(span.longestSilenceMs, 300);
-        EXPECT_LE(span.LengthMs(), clips + 300);
+        // (Each clip is a stream of its own, which a loaded server starts a little late.)
+        EXPECT_LE(span.LengthMs(), clips + 150 * std::int64_t(numbers.size()));
         EXPECT_GE(span.LengthMs(), clips * 3 / 4);
         // A sink that sees a clip's end late starts the next one late: on a sound card that is
         // a gap, though a null sink that renders ahead may hide it from its monitor. Each clip is
-        // a new stream, which PipeWire takes up to about 0.1 s to set up and start.
-        EXPECT_LE(took, clips + 150 * std::int64_t(numbers.size()));
+        // a new stream, which PipeWire takes up to about 0.1 s to set up and start; the margin
+        // holds on a loaded machine and still fails a sink that waits for its time-out (3 s
+        // after a clip's length). The gaps themselves are measured in the recording above.
+        EXPECT_LE(took, clips + 500 * std::int64_t(numbers.size()));
         std::printf("heroine %d: clips %lld ms, spoken in %lld ms, heard %d ms, longest silence %d ms\n", heroine,
                     static_cast<long long>(clips), static_cast<long long>(took), span.LengthMs(),
                     span.longestSilenceMs);

@@ -88,21 +88,24 @@ TEST(TrayDesktopTest, IconDocksInTint2AndClicksReachTheForm) {
     EXPECT_GE(area->top, bar->top);
 
     // The picture is there: the blue middle of the icon.
+    QColor mid;
+    PumpUntil([&] {
+        mid = testing_support::Screenshot().pixelColor((icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2);
+        return mid.blue() > 150 && mid.red() < 80;
+    }, 10s);
     SaveScreenshot("tray_icon.png");
-    QImage shot = testing_support::Screenshot();
-    QColor mid = shot.pixelColor((icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2);
     EXPECT_GT(mid.blue(), 150) << mid.name().toStdString();
     EXPECT_LT(mid.red(), 80) << mid.name().toStdString();
 
     const std::string at = std::to_string((icon->left + icon->right) / 2) + " " + std::to_string((icon->top + icon->bottom) / 2);
     Xdo("mousemove " + at + " click 1");
-    ASSERT_TRUE(PumpUntil([&] { return !main.messages.empty(); }, 3s));
+    ASSERT_TRUE(PumpUntil([&] { return !main.messages.empty(); }, 10s));
     PumpFor(600ms);  // past the double-click time
     EXPECT_EQ(main.messages, (std::vector<int>{513}));
 
     main.messages.clear();
     Xdo("mousemove " + at + " click --repeat 2 --delay 80 1");
-    ASSERT_TRUE(PumpUntil([&] { return main.messages.size() >= 2; }, 3s)) << main.messages.size();
+    ASSERT_TRUE(PumpUntil([&] { return main.messages.size() >= 2; }, 10s)) << main.messages.size();
     PumpFor(600ms);
     EXPECT_EQ(main.messages, (std::vector<int>{513, 515}));
 
@@ -117,7 +120,7 @@ TEST(TrayDesktopTest, IconDocksInTint2AndClicksReachTheForm) {
     EXPECT_TRUE(PumpUntil([&] {
         now = testing_support::Screenshot().pixelColor((icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2);
         return now.red() > 150 && now.blue() < 80;
-    }, 3s)) << now.name().toStdString();
+    }, 10s)) << now.name().toStdString();
 
     ASSERT_TRUE(NotifyIcon(TrayAction::Delete, {&main, 1, {}, {}}));
     EXPECT_FALSE(TrayIconRect(main, 1));

@@ -90,35 +90,35 @@ TEST_F(ControlsDesktopTest, EveryControlFitsItsPlace) {
 
 TEST_F(ControlsDesktopTest, TypingReachesTheTextBoxAndEnterTheDefaultButton) {
     Shell("xdotool mousemove " + At(dlg.txtMemo, 10, 10) + " click 1");
-    ASSERT_TRUE(PumpUntil([&] { return dlg.ActiveControl() == &dlg.txtMemo; }, 2000ms));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.ActiveControl() == &dlg.txtMemo; }, 10000ms));
     Shell("xdotool type --delay 20 'Hello 42'");
-    EXPECT_TRUE(PumpUntil([&] { return dlg.txtMemo.Text() == "Hello 42"; }, 3000ms)) << dlg.txtMemo.Text();
+    EXPECT_TRUE(PumpUntil([&] { return dlg.txtMemo.Text() == "Hello 42"; }, 10000ms)) << dlg.txtMemo.Text();
     // The hour box: "7" replaces the selection and the bar rewrites it.
     Shell("xdotool mousemove " + At(dlg.txtHour, 10, 10) + " click 1 key ctrl+a type 7");
-    EXPECT_TRUE(PumpUntil([&] { return dlg.txtHour.Text() == "07"; }, 3000ms)) << dlg.txtHour.Text();
+    EXPECT_TRUE(PumpUntil([&] { return dlg.txtHour.Text() == "07"; }, 10000ms)) << dlg.txtHour.Text();
     EXPECT_EQ(dlg.vsHour.Value(), 7);
     Shell("xdotool key Return");
-    EXPECT_TRUE(PumpUntil([&] { return !dlg.log.empty() && dlg.log.back() == "OK"; }, 2000ms));
+    EXPECT_TRUE(PumpUntil([&] { return !dlg.log.empty() && dlg.log.back() == "OK"; }, 10000ms));
     Shell("xdotool key Escape");
-    EXPECT_TRUE(PumpUntil([&] { return !dlg.log.empty() && dlg.log.back() == "Cancel"; }, 2000ms));
+    EXPECT_TRUE(PumpUntil([&] { return !dlg.log.empty() && dlg.log.back() == "Cancel"; }, 10000ms));
 }
 
 TEST_F(ControlsDesktopTest, TheUpArrowOfAnInvertedBarRaisesTheValue) {
     dlg.vsHour.SetValue(5);
     PumpFor(50ms);
     Shell("xdotool mousemove " + At(dlg.vsHour, 7, 3) + " click 1");
-    EXPECT_TRUE(PumpUntil([&] { return dlg.vsHour.Value() == 6; }, 2000ms)) << dlg.vsHour.Value();
+    EXPECT_TRUE(PumpUntil([&] { return dlg.vsHour.Value() == 6; }, 10000ms)) << dlg.vsHour.Value();
     EXPECT_EQ(dlg.txtHour.Text(), "06");
     Shell("xdotool mousemove " + At(dlg.vsHour, 7, 21) + " click 1");
-    EXPECT_TRUE(PumpUntil([&] { return dlg.vsHour.Value() == 5; }, 2000ms)) << dlg.vsHour.Value();
+    EXPECT_TRUE(PumpUntil([&] { return dlg.vsHour.Value() == 5; }, 10000ms)) << dlg.vsHour.Value();
     // A list-only combo box: typed letters select nothing.
     Shell("xdotool mousemove " + At(dlg.chkTop, 30, 10) + " click 1");
-    EXPECT_TRUE(PumpUntil([&] { return dlg.chkTop.Value() == 1; }, 2000ms));
+    EXPECT_TRUE(PumpUntil([&] { return dlg.chkTop.Value() == 1; }, 10000ms));
     dlg.cmbWho.SetFocus();
     PumpFor(100ms);
     dlg.log.clear();
     Shell("xdotool type --delay 20 'vr'");
-    PumpUntil([&] { return dlg.log.size() >= 2; }, 2000ms);
+    PumpUntil([&] { return dlg.log.size() >= 2; }, 10000ms);
     EXPECT_EQ(dlg.cmbWho.ListIndex(), -1);
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"KeyPress 118", "KeyPress 114"}));
 }
@@ -135,7 +135,7 @@ TEST_F(ControlsDesktopTest, DraggingTheThumbChangesOnlyAtItsRelease) {
     EXPECT_TRUE(dlg.log.empty());  // nothing while the thumb is held
     EXPECT_EQ(dlg.vsMinutes.Value(), -500);
     Shell("xdotool mouseup 1");
-    EXPECT_TRUE(PumpUntil([&] { return dlg.log.size() == 1; }, 2000ms));
+    EXPECT_TRUE(PumpUntil([&] { return dlg.log.size() == 1; }, 10000ms));
     EXPECT_LT(dlg.vsMinutes.Value(), -600);  // up toward the top value, -999
 }
 

@@ -162,7 +162,7 @@ TEST_F(DesktopTest, ADragMovesTheWindowWhileTimersTick) {
     bool done = PumpUntil(
         [&] { return !form.events.empty() && form.events.back().rfind("dragged", 0) == 0; }, 5000ms);
     ASSERT_TRUE(done) << (WithWindowManager() ? "with" : "without") << " a window manager";
-    PumpFor(300ms);
+    PumpUntil([&] { return std::abs(form.Left() - 200) <= 3 && std::abs(form.Top() - 150) <= 3; }, 5000ms);
     EXPECT_NEAR(form.Left(), 200, 3);
     EXPECT_NEAR(form.Top(), 150, 3);
     // Timers ticked during the drag; the press got no MouseUp and no Click.
@@ -181,11 +181,17 @@ TEST_F(DesktopTest, AModalMessageBoxKeepsATimerTicking) {
     ShowSample();
     int before = form.ticks;
     bool boxSeen = false;
-    QTimer::singleShot(1200, [&] {
+    // The box is closed once the form's timer has ticked nine times under it (or after 15 s).
+    QTimer poll;
+    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (form.ticks - before < 9 && std::chrono::steady_clock::now() - start < 15s) return;
         QWidget* box = QApplication::activeModalWidget();
         boxSeen = box && box->isVisible();
         if (box) box->close();
+        poll.stop();
     });
+    poll.start(100);
     MsgBoxResult r = MsgBox("テスト", kOkOnly | kExclamation);
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(r, MsgBoxResult::OK);
@@ -208,11 +214,13 @@ TEST_F(DesktopTest, AlwaysOnTopTogglesWithoutUnmapping) {
     form.SetTopMost(true);
     PumpFor(300ms);
     if (WithWindowManager()) {
+        PumpUntil([&] { return Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos; }, 5000ms);
         EXPECT_NE(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
     }
     form.SetTopMost(false);
     PumpFor(300ms);
     if (WithWindowManager()) {
+        PumpUntil([&] { return Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") == std::string::npos; }, 5000ms);
         EXPECT_EQ(Xprop(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
     }
     EXPECT_EQ(form.Hwnd(), id);
@@ -366,7 +374,7 @@ TEST_F(DesktopTest, OddEventOrdersDoNotCrash) {
         form.tmrTick.SetEnabled(true);
     };
     int before = form.ticks;
-    PumpFor(600ms);
+    PumpUntil([&] { return form.ticks - before >= 4; }, 5000ms);
     EXPECT_GE(form.ticks - before, 4);
 
     // A close from the window system while the form runs a modal loop.

@@ -110,16 +110,21 @@ TEST_F(DragDesktopTest, AnImageDraggedOntoAPictureBoxDropsThereWithAnOutline) {
                At(form.picTarget, 5, 5) + " sleep 0.2 mousemove " + At(form.picTarget, 30, 30) +
                " sleep 0.6 mouseup 1");
     ASSERT_TRUE(PumpUntil([&] { return form.DragSource() != nullptr && form.DragOutline() &&
-                                       form.DragOutline()->left > 150; }, 3s));
+                                       form.DragOutline()->left > 150; }, 10s));
     // The outline follows the pointer: a black frame of the source's size on the screen (the
     // shot stays in the build tree for a look by eye).
-    PumpFor(100ms);
-    QImage shot = Screenshot();
+    QImage shot;
+    QPoint corner;
+    PumpUntil([&] {
+        if (!form.DragOutline()) return true;  // the drop came first: the look below fails
+        const auto r = *form.DragOutline();
+        corner = form.Widget()->mapToGlobal(QPoint(r.left, r.top));
+        shot = Screenshot();
+        return (shot.pixelColor(corner).rgb() & 0xffffff) == 0u;
+    }, 10s);
     shot.save("drag_outline.png");
-    auto r = *form.DragOutline();
-    QPoint corner = form.Widget()->mapToGlobal(QPoint(r.left, r.top));
     EXPECT_EQ(shot.pixelColor(corner).rgb() & 0xffffff, 0u);
-    ASSERT_TRUE(PumpUntil([&] { return Logged(form, "picTarget.DragDrop imgSource"); }, 3s));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(form, "picTarget.DragDrop imgSource"); }, 10s));
     EXPECT_TRUE(Logged(form, "picTarget.DragOver imgSource 0"));
     EXPECT_FALSE(Logged(form, "imgSource.Click"));
     EXPECT_EQ(form.DragSource(), nullptr);
@@ -127,7 +132,7 @@ TEST_F(DragDesktopTest, AnImageDraggedOntoAPictureBoxDropsThereWithAnOutline) {
     // A click is a drop of the image on itself, with no Click.
     form.log.clear();
     Background("xdotool mousemove " + At(form.imgSource, 10, 10) + " click 1");
-    ASSERT_TRUE(PumpUntil([&] { return Logged(form, "imgSource.DragDrop imgSource"); }, 3s));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(form, "imgSource.DragDrop imgSource"); }, 10s));
     EXPECT_FALSE(Logged(form, "imgSource.Click"));
 }
 
@@ -136,7 +141,7 @@ TEST_F(DragDesktopTest, AnImageInsideAScrolledBorderedPaneTakesTheMouseAtItsPlac
     // The thumbnail stands at pane (10, 60 - 40) inside the border: it is on the screen above
     // its canvas, and a press on it reaches it.
     Background("xdotool mousemove " + At(form.imgThumb, 5, 6) + " click 1");
-    ASSERT_TRUE(PumpUntil([&] { return Logged(form, "imgThumb.MouseDown 5,6"); }, 3s));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(form, "imgThumb.MouseDown 5,6"); }, 10s));
     QPoint thumb = form.imgThumb.Widget()->mapTo(form.Widget(), QPoint(0, 0));
     EXPECT_EQ(thumb, QPoint(10 + 2 + 10, 100 + 2 - 40 + 60));
 }
@@ -150,7 +155,7 @@ TEST_F(DragDesktopTest, AFixedFormLoadedHiddenKeepsItsPlaceSizeAndBorderWhenShow
     EXPECT_EQ(w->size(), QSize(320, 220));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());  // a fixed border: not sizable
     // The frame's corner stands at Left and Top; the client area inside it.
-    PumpUntil([&] { return w->frameGeometry().topLeft() == QPoint(120, 140); }, 3s);
+    PumpUntil([&] { return w->frameGeometry().topLeft() == QPoint(120, 140); }, 10s);
     EXPECT_EQ(w->frameGeometry().x(), 120);
     EXPECT_EQ(w->frameGeometry().y(), 140);
     EXPECT_GT(w->geometry().y(), 140);

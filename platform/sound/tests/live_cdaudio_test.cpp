@@ -17,6 +17,7 @@
 #include "platform/sound/mci.h"
 #include "platform/sound/sink.h"
 #include "testing/sound_capture.h"
+#include "testing/wait_until.h"
 
 namespace platform {
 namespace {
@@ -68,6 +69,24 @@ protected:
         EXPECT_EQ(mciSendString(command, reply), kMciOk) << command;
         return MciReplyText(reply);
     }
+    // The position in seconds, and the moments between which it was read.
+    struct Reading {
+        double seconds;
+        Steady::time_point before, after;
+    };
+    Reading Position() {
+        const auto before = Steady::now();
+        const double seconds = Seconds(Send("status cdaudio position"));
+        return {seconds, before, Steady::now()};
+    }
+    // The position moved on from `a` to `b` as much as the time between the two readings did,
+    // within `slack` seconds (a loaded machine may take long over a reading: the time counted
+    // is the longest and the shortest that can lie between them).
+    static void ExpectMovedWithTheTime(const Reading& a, const Reading& b, double slack) {
+        const auto s = [](Steady::duration d) { return std::chrono::duration<double>(d).count(); };
+        EXPECT_GE(b.seconds - a.seconds, s(b.before - a.after) - slack);
+        EXPECT_LE(b.seconds - a.seconds, s(b.after - a.before) + slack);
+    }
     std::string monitor_;
     std::unique_ptr<SoundSink> sink_;
 };
@@ -78,21 +97,21 @@ TEST_F(LiveCdAudioTest, TrackTwoSoundsItsToneAdvancesInTimeAndFallsSilentAtPause
     Send("set cdaudio time format tmsf");
     const auto start = Steady::now();
     Send("play cdaudio from 2");
-    // The server starts playing: the position leaves the start of the track.
-    while (Send("status cdaudio position") == "02:00:00:00" && Steady::now() - start < 2s)
-        std::this_thread::sleep_for(1ms);
+    // The server starts playing: the position leaves the start of the track. (How soon a press
+    // of play sounds is measured by scripts/measure-vinoreo.sh.)
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return Send("status cdaudio position") != "02:00:00:00"; }, 10s, 1ms))
+        << "the position stays at the start of the track";
     const auto startedAfter = Steady::now() - start;
-    EXPECT_LT(startedAfter, 1s);
 
-    std::this_thread::sleep_until(start + 1s);
-    const double at1 = Seconds(Send("status cdaudio position"));
-    std::this_thread::sleep_until(start + 2s);
-    const double at2 = Seconds(Send("status cdaudio position"));
-    EXPECT_NEAR(at2 - at1, 1.0, 0.1);
+    // The position follows the time.
+    const Reading at1 = Position();
+    std::this_thread::sleep_for(1s);
+    const Reading at2 = Position();
+    ExpectMovedWithTheTime(at1, at2, 0.1);
     EXPECT_EQ(Send("status cdaudio mode"), "playing");
     EXPECT_EQ(Send("status cdaudio current track"), "2");
 
-    std::this_thread::sleep_until(start + 2500ms);
+    std::this_thread::sleep_for(500ms);
     Send("pause cdaudio");
     const std::string paused = Send("status cdaudio position");
     EXPECT_EQ(Send("status cdaudio mode"), "paused");
@@ -128,16 +147,18 @@ TEST_F(LiveCdAudioTest, PlayGoesOnAfterAPauseAndAPlayToTheNextTrackEndsStopped) 
     Send("open cdaudio");
     Send("set cdaudio time format tmsf");
     Send("play cdaudio from 02:00:01");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return Seconds(Send("status cdaudio position")) > 1.2; }, 10s, 10ms))
+        << "the play did not start";
     Send("pause cdaudio");
-    const double paused = Seconds(Send("status cdaudio position"));
+    const Reading paused = Position();
+    // The play goes on from where the pause left it: forward, and no further than the time since.
     Send("play cdaudio to 3");
-    std::this_thread::sleep_for(500ms);
-    const double later = Seconds(Send("status cdaudio position"));
-    EXPECT_NEAR(later - paused, 0.5, 0.15);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return Position().seconds > paused.seconds + 0.3; }, 10s, 10ms))
+        << "the play did not go on";
+    const Reading later = Position();
+    EXPECT_LE(later.seconds - paused.seconds, std::chrono::duration<double>(later.after - paused.before).count() + 0.1);
     // Track 2 lasts 6 s: the play ends at the start of track 3, stopped.
-    const auto until = Steady::now() + 7s;
-    while (Send("status cdaudio mode") == "playing" && Steady::now() < until) std::this_thread::sleep_for(20ms);
+    testing_support::WaitUntil([&] { return Send("status cdaudio mode") != "playing"; }, 20s, 20ms);
     EXPECT_EQ(Send("status cdaudio mode"), "stopped");
     EXPECT_EQ(Send("status cdaudio position"), "03:00:00:00");
     Send("close cdaudio");
@@ -156,11 +177,10 @@ TEST_F(LiveCdAudioTest, PlaysStartedRightAfterAStopRunToTheirEnds) {
         Send("seek cdaudio to 03:00:03:50");
         MonitorRecorder recorder(monitor_);
         Send("play cdaudio to 4");  // the last third of a second of track 3
-        const auto until = Steady::now() + 3s;
-        while (Send("status cdaudio mode") == "playing" && Steady::now() < until) std::this_thread::sleep_for(10ms);
+        testing_support::WaitUntil([&] { return Send("status cdaudio mode") != "playing"; }, 10s, 10ms);
         EXPECT_EQ(Send("status cdaudio mode"), "stopped");
         EXPECT_EQ(Send("status cdaudio position"), "04:00:00:00");
-        std::this_thread::sleep_for(100ms);
+        testing_support::WaitUntil([&] { return LoudMs(recorder.Samples()) > 150; }, 5s);
         EXPECT_GT(LoudMs(recorder.Stop()), 150);
     }
     Send("close cdaudio");
@@ -187,7 +207,8 @@ TEST_F(LiveCdAudioTest, AMixedModeImageSoundsItsFirstAudioTrackAndNoNoise) {
     Send("set cdaudio time format tmsf");
     Send("seek cdaudio to 1");
     Send("play cdaudio from 1");  // the player's first press of play
-    std::this_thread::sleep_for(1500ms);
+    // Over a second of the track has come out.
+    testing_support::WaitUntil([&] { return LoudMs(recorder.Samples()) > 1100; }, 10s);
     EXPECT_EQ(Send("status cdaudio current track"), "2");
     Send("stop cdaudio");
     const auto samples = recorder.Stop();

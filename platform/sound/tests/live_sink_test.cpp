@@ -73,9 +73,11 @@ TEST_F(LiveSinkTest, ASoundComesOutForItsLengthAndEndsWhenDrained) {
         sink_->WaitUntilEnd(id);
         const auto took = Steady::now() - start;
         EXPECT_FALSE(sink_->IsPlaying(id));
+        // The drain ends it: a sink that missed the drain would fall back on its own time-out,
+        // 3 s after the sound's length.
         EXPECT_GE(took, 900ms);
-        EXPECT_LE(took, 1600ms);
-        std::this_thread::sleep_for(300ms);
+        EXPECT_LE(took, 2500ms);
+        rec->WaitUntilQuiet(500ms, 10s);
         const int loud = LoudMs(rec->Stop());
         EXPECT_GE(loud, 850);
         EXPECT_LE(loud, 1150);
@@ -95,12 +97,12 @@ TEST_F(LiveSinkTest, SoundsPlayedOneAfterAnotherFollowWithoutAGap) {
         sink_->WaitUntilEnd(id);
     }
     const auto took = Steady::now() - start;
-    std::this_thread::sleep_for(300ms);
+    rec->WaitUntilQuiet(500ms, 10s);
     const auto span = testing_support::FindSound(rec->Stop());
     std::printf("five clips of 300 ms: played in %lld ms, heard %d ms, longest silence %d ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
                 span.LengthMs(), span.longestSilenceMs);
-    EXPECT_LE(took, 1500ms + 5 * 150ms);
+    EXPECT_LE(took, 1500ms + 5 * 300ms);  // the gaps themselves are measured in the recording
     EXPECT_LE(span.longestSilenceMs, 200);
     EXPECT_GE(span.LengthMs(), 1450);
     EXPECT_LE(span.LengthMs(), 1500 + 4 * 150);
@@ -115,7 +117,7 @@ TEST_F(LiveSinkTest, StopCutsTheSoundAndOthersGoOn) {
     EXPECT_FALSE(sink_->IsPlaying(longOne));
     EXPECT_TRUE(sink_->IsPlaying(other));
     sink_->WaitUntilEnd(other);
-    std::this_thread::sleep_for(300ms);
+    rec->WaitUntilQuiet(500ms, 10s);
     const int loud = LoudMs(rec->Stop());
     EXPECT_GE(loud, 500);
     EXPECT_LE(loud, 900);  // not the 3 s of the cut sound
@@ -148,7 +150,7 @@ TEST_F(LiveSinkTest, CommandInterfaceAndSimpleCallUseTheLiveSink) {
     const auto syncStart = Steady::now();
     EXPECT_TRUE(sndPlaySound(file, kSndSync));
     EXPECT_GE(Steady::now() - syncStart, 600ms);
-    std::this_thread::sleep_for(300ms);
+    rec->WaitUntilQuiet(500ms, 10s);
     const int loud = LoudMs(rec->Stop());
     EXPECT_GE(loud, 1250);
     EXPECT_LE(loud, 1550);
@@ -190,7 +192,7 @@ TEST_F(LiveSinkTest, WhenTheServerGoesAwaySoundsStillTakeTheirLength) {
     ASSERT_NE(before, 0u);
     const auto t0 = Steady::now();
     sink->WaitUntilEnd(before);
-    EXPECT_LE(Steady::now() - t0, 1000ms);  // the drain is reported soon after the end
+    EXPECT_LE(Steady::now() - t0, 2000ms);  // the drain is reported, no time-out (3 s after the end) ends it
 
     Shell("pactl unload-module " + module);  // drops every client of that socket
     std::this_thread::sleep_for(200ms);

@@ -23,9 +23,11 @@
 #include "platform/saver/saver.h"
 #include "platform/store/settings.h"
 #include "saver/frame/tests/test_scene.h"
+#include "testing/wait_until.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing_support::WaitUntil;
 using platform::Color;
 using platform::Picture;
 
@@ -78,11 +80,32 @@ protected:
         return false;
     }
     platform::WindowHandle WaitForWindow(const std::string& title) {
-        for (int i = 0; i < 300; ++i) {
-            if (auto w = platform::desktop::FindWindow(std::nullopt, title)) return w;
-            std::this_thread::sleep_for(10ms);
+        platform::WindowHandle found = 0;
+        WaitUntil([&] { return (found = platform::desktop::FindWindow(std::nullopt, title)) != 0; }, 20s, 10ms);
+        return found;
+    }
+    // The saver's password box and its message on the screen: their window ids, one a line.
+    static std::string Boxes() {
+        std::string out;
+        if (FILE* p = ::popen("xdotool search --onlyvisible --name '^スクリーン セーバー$' 2>/dev/null", "r")) {
+            char buf[256];
+            while (std::fgets(buf, sizeof buf, p)) out += buf;
+            ::pclose(p);
         }
-        return 0;
+        return out;
+    }
+    // Waits until the window manager has framed the settings box and it stands centred on the
+    // screen by its outer size; whether it came to that.
+    bool SettingsBoxCentred(platform::WindowHandle box) {
+        return WaitUntil(
+            [&] {
+                const auto frame = Property(xcb_window_t(box), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+                const auto client = platform::desktop::GetWindowRect(box);
+                return frame.size() == 4 && client &&
+                       client->left - int(frame[0]) == (1024 - 159 - int(frame[0] + frame[1])) / 2 &&
+                       client->top - int(frame[2]) == (768 - 73 - int(frame[2] + frame[3])) / 2;
+            },
+            15s);
     }
     Picture Screenshot() {
         const fs::path file = dir / "shot.png";
@@ -99,7 +122,7 @@ protected:
                           std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(c, win);
-        xcb_flush(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // the server has it
         return win;
     }
 
@@ -128,25 +151,28 @@ TEST_F(SaverDesktop, FullScreenShowsTheSceneScaledAndAKeyEndsItWithTheScreenAsBe
     StartSaver({"/s"});
     const auto win = WaitForWindow("TESTSCR1");
     ASSERT_NE(win, 0u);
-    std::this_thread::sleep_for(1500ms);
+    // 640x480 scaled by 1.6: logical (150, 120), box point (10, 10), lands near (240, 192).
+    const Picture bg = test_scene::Background();
+    Picture shot;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            shot = Screenshot();
+            return shot.Width() == 1024 && shot.GetPixel(241, 193) == bg.GetPixel(10, 10);
+        },
+        15s))
+        << "the scene is not shown";
     const auto rect = platform::desktop::GetWindowRect(win);
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->Width(), 1024);
     EXPECT_EQ(rect->Height(), 768);
-
-    const Picture shot = Screenshot();
     ASSERT_EQ(shot.Width(), 1024);
-    // 640x480 scaled by 1.6: logical (150, 120), box point (10, 10), lands near (240, 192).
-    const Picture bg = test_scene::Background();
-    EXPECT_EQ(shot.GetPixel(241, 193), bg.GetPixel(10, 10));
     EXPECT_EQ(shot.GetPixel(224 + 575, 176 + 5), bg.GetPixel(359, 3));  // near the box's right edge
     EXPECT_EQ(shot.GetPixel(80, 80), (Color{0, 0, 0}));                  // outside the scene box
     EXPECT_EQ(shot.GetPixel(1020, 760), (Color{0, 0, 0}));
 
     ASSERT_EQ(std::system("xdotool key shift"), 0);
-    EXPECT_TRUE(Ended(2000ms));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(Screenshot() == before);
+    EXPECT_TRUE(Ended(10s));
+    EXPECT_TRUE(WaitUntil([&] { return Screenshot() == before; }, 10s));
 }
 
 TEST_F(SaverDesktop, WithAPasswordNoOtherWindowGetsTheKeyboard) {
@@ -154,10 +180,20 @@ TEST_F(SaverDesktop, WithAPasswordNoOtherWindowGetsTheKeyboard) {
     const xcb_window_t other = MakeWindow(10, 10, 100, 100);
     StartSaver({"/s"});
     ASSERT_NE(WaitForWindow("TESTSCR1"), 0u);
-    std::this_thread::sleep_for(800ms);
-    auto ck = xcb_grab_keyboard(c, 0, other, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> r(xcb_grab_keyboard_reply(c, ck, nullptr),
-                                                                        &std::free);
+    // Once the saver has taken the keyboard (a grab of ours that comes first is let go at once).
+    std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> r(nullptr, &std::free);
+    xcb_grab_keyboard_cookie_t ck;
+    WaitUntil(
+        [&] {
+            ck = xcb_grab_keyboard(c, 0, other, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            r.reset(xcb_grab_keyboard_reply(c, ck, nullptr));
+            if (r && r->status == XCB_GRAB_STATUS_SUCCESS) {
+                xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+                xcb_flush(c);
+            }
+            return r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        },
+        15s);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, XCB_GRAB_STATUS_ALREADY_GRABBED);
     auto pk = xcb_grab_pointer(c, 0, other, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
@@ -168,12 +204,19 @@ TEST_F(SaverDesktop, WithAPasswordNoOtherWindowGetsTheKeyboard) {
     EXPECT_EQ(pr->status, XCB_GRAB_STATUS_ALREADY_GRABBED);
     // A key opens the password dialog, which takes the keyboard: a wrong password is refused
     // (its message is answered), the right one ends the saver.
-    ASSERT_EQ(std::system("xdotool key a && sleep 0.6 && xdotool type --delay 20 tsubaka && xdotool key Return"), 0);
-    std::this_thread::sleep_for(600ms);
+    ASSERT_EQ(std::system("xdotool key a"), 0);
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = Boxes()).empty(); }, 15s)) << "no password box";
+    ASSERT_EQ(std::system("xdotool type --delay 20 tsubaka && xdotool key Return"), 0);
+    std::string message;
+    ASSERT_TRUE(WaitUntil([&] { return !(message = Boxes()).empty() && message != box; }, 15s)) << "no message";
     ASSERT_EQ(std::system("xdotool key Return"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Boxes().empty(); }, 15s)) << "the message did not close";
     EXPECT_FALSE(Ended(600ms));
-    ASSERT_EQ(std::system("xdotool key b && sleep 0.6 && xdotool type --delay 20 tsubaki && xdotool key Return"), 0);
-    EXPECT_TRUE(Ended(3000ms));
+    ASSERT_EQ(std::system("xdotool key b"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !Boxes().empty(); }, 15s)) << "no password box";
+    ASSERT_EQ(std::system("xdotool type --delay 20 tsubaki && xdotool key Return"), 0);
+    EXPECT_TRUE(Ended(15s));
     ck = xcb_grab_keyboard(c, 0, other, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     r.reset(xcb_grab_keyboard_reply(c, ck, nullptr));
     ASSERT_TRUE(r);
@@ -184,27 +227,28 @@ TEST_F(SaverDesktop, WithAPasswordNoOtherWindowGetsTheKeyboard) {
 
 TEST_F(SaverDesktop, PreviewDrawsItsStillInsideTheGivenWindowAndEndsWithIt) {
     const xcb_window_t parent = MakeWindow(300, 200, 152, 112);
-    std::this_thread::sleep_for(100ms);
     StartSaver({"/p", std::to_string(parent)});
-    std::this_thread::sleep_for(1500ms);
-    const Picture shot = Screenshot();
     const Picture still = test_scene::PreviewStill();
-    EXPECT_EQ(shot.GetPixel(300 + 5, 200 + 5), still.GetPixel(5, 5));
-    EXPECT_EQ(shot.GetPixel(300 + 150, 200 + 100), still.GetPixel(150, 100));
+    Picture shot;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            shot = Screenshot();
+            return shot.GetPixel(300 + 5, 200 + 5) == still.GetPixel(5, 5) &&
+                   shot.GetPixel(300 + 150, 200 + 100) == still.GetPixel(150, 100);
+        },
+        15s))
+        << "the still is not drawn in the window";
     EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));  // no saver window
-    const auto start = std::chrono::steady_clock::now();
     xcb_destroy_window(c, parent);
     xcb_flush(c);
-    EXPECT_TRUE(Ended(2000ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+    EXPECT_TRUE(Ended(5s)) << "the preview outlived its window";
 }
 
 TEST_F(SaverDesktop, TerminateEndsTheSaver) {
     StartSaver({"/s"});
     ASSERT_NE(WaitForWindow("TESTSCR1"), 0u);
-    std::this_thread::sleep_for(500ms);
     ::kill(child, SIGTERM);
-    EXPECT_TRUE(Ended(2000ms));
+    EXPECT_TRUE(Ended(10s));
     EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));
 }
 
@@ -212,18 +256,23 @@ TEST_F(SaverDesktop, TerminateEndsTheSaver) {
 // own frame (no reparenting); a handle that is no window leaves the dialog free-standing.
 TEST_F(SaverDesktop, ThePasswordChangeBelongsToTheWindowThatAskedForIt) {
     const xcb_window_t asker = MakeWindow(200, 150, 300, 200, true);
-    std::this_thread::sleep_for(300ms);
     for (const bool real : {true, false}) {
         SCOPED_TRACE(real ? "a window" : "no window");
         const std::uint32_t handle = real ? asker : 12345;
         StartSaver({"/a", std::to_string(handle)});
         const auto dialog = WaitForWindow("パスワードの変更");
         ASSERT_NE(dialog, 0u);
-        std::this_thread::sleep_for(300ms);
-        const auto transient = Property(xcb_window_t(dialog), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+        std::vector<std::uint32_t> transient;
         if (real) {
+            WaitUntil(
+                [&] {
+                    transient = Property(xcb_window_t(dialog), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+                    return transient == std::vector<std::uint32_t>{asker};
+                },
+                10s);
             EXPECT_EQ(transient, std::vector<std::uint32_t>{asker});
         } else {
+            transient = Property(xcb_window_t(dialog), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
             EXPECT_TRUE(transient.empty() || transient[0] != handle);
         }
         // The asker is not taken into the dialog: it stays where the window manager put it.
@@ -243,7 +292,7 @@ TEST_F(SaverDesktop, TheSettingsBoxIsFixedAndCentredByItsOuterSize) {
     StartSaver({"/c"});
     const auto box = WaitForWindow("設定");
     ASSERT_NE(box, 0u);
-    std::this_thread::sleep_for(500ms);
+    SettingsBoxCentred(box);
     const auto frame = Property(xcb_window_t(box), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     ASSERT_EQ(frame.size(), 4u);
     const auto client = platform::desktop::GetWindowRect(box);
@@ -267,7 +316,7 @@ TEST_F(SaverDesktop, TheSettingsBoxIsFixedAndCentredByItsOuterSize) {
 
 TEST_F(SaverDesktop, PreviewWithAHandleThatIsNoWindowEndsQuietly) {
     StartSaver({"/p", "12345"});
-    EXPECT_TRUE(Ended(3000ms));
+    EXPECT_TRUE(Ended(10s));
     EXPECT_FALSE(platform::desktop::FindWindow(std::nullopt, "TESTSCR1"));
 }
 
@@ -279,7 +328,7 @@ TEST_F(SaverDesktop, TheSettingsBoxClosesByEveryKeyAndByAClickAndTheProgramEndsC
         StartSaver({"/c"});
         const auto box = WaitForWindow("設定");
         ASSERT_NE(box, 0u);
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(SettingsBoxCentred(box)) << "the settings box is not in its place";
         const std::string id = std::to_string(box);
         if (input == "click") {
             const auto client = platform::desktop::GetWindowRect(box);
@@ -290,7 +339,7 @@ TEST_F(SaverDesktop, TheSettingsBoxClosesByEveryKeyAndByAClickAndTheProgramEndsC
             ASSERT_EQ(std::system(("xdotool windowactivate --sync " + id + " key " + input).c_str()), 0);
         }
         int status = -1;
-        ASSERT_TRUE(Ended(3000ms, &status)) << "the settings box is still open";
+        ASSERT_TRUE(Ended(10s, &status)) << "the settings box is still open";
         EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -182,7 +182,7 @@ TEST(SaverIdleStart, TheReadmeRecipeStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt)
     EXPECT_EQ(g.width, 1024);
     EXPECT_EQ(g.height, 768);
     QImage shot;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 80; ++i) {  // up to 20 s
         std::this_thread::sleep_for(250ms);
         shot = Screenshot();
         if (Differing(shot, desktop) > 900) break;

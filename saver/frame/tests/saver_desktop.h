@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "testing/desktop_session.h"
+#include "testing/wait_until.h"
 
 namespace saver_desktop {
 
@@ -81,7 +82,7 @@ public:
                           std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(c_, id_);
-        xcb_flush(c_);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // the server has it
     }
     ~TestWindow() {
         Destroy();
@@ -117,26 +118,27 @@ inline void ExpectPreviewInsideTheWindowEndingWithIt(const std::string& exe, con
     using namespace std::chrono_literals;
     TestWindow parent(300, 200, 152, 112);
     ASSERT_NE(parent.Id(), 0u);
-    std::this_thread::sleep_for(200ms);
     testing_support::ProgramProcess preview(exe, {"/p", std::to_string(parent.Id())});
     const QImage still(stillPng);
     ASSERT_FALSE(still.isNull());
     const int enough = 28 * 38 * 9 / 10;  // of the 28 x 38 sampled pixels
     int same = 0;
-    for (int i = 0; i < 20 && same <= enough; ++i) {
-        std::this_thread::sleep_for(200ms);
-        const QImage shot = testing_support::Screenshot();
-        same = 0;
-        for (int y = 0; y < 112; y += 4)
-            for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
-        if (same > enough)
-            shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / shotName).string()));
-    }
+    testing_support::WaitUntil(
+        [&] {
+            const QImage shot = testing_support::Screenshot();
+            same = 0;
+            for (int y = 0; y < 112; y += 4)
+                for (int x = 0; x < 152; x += 4) same += Near(shot.pixel(300 + x, 200 + y), still.pixel(x, y), 8);
+            if (same > enough)
+                shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / shotName).string()));
+            return same > enough;
+        },
+        20s, 200ms);
     EXPECT_GT(same, enough) << "the preview still is not in the window";
     EXPECT_EQ(testing_support::Shell("xdotool search --name '^" + key + "$' 2>/dev/null"), "")
         << "a saver window opened";
     parent.Destroy();
-    EXPECT_TRUE(preview.WaitExit(3s).has_value()) << "the preview did not end with its window";
+    EXPECT_TRUE(preview.WaitExit(10s).has_value()) << "the preview did not end with its window";
 }
 
 }  // namespace saver_desktop

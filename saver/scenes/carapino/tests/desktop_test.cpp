@@ -68,7 +68,7 @@ TEST(CarapinoDesktop, FullScreenShowsTheStripOnBlackASecondStartEndsAndAKeyEndsI
     // A second start finds the running saver and ends at once, showing nothing.
     EXPECT_EQ(Windows("TAVISCR3"), 1);
     ProgramProcess second(CARAPINO_EXE, {"/s"}, home.Env());
-    const auto secondStatus = second.WaitExit(3s);
+    const auto secondStatus = second.WaitExit(10s);
     ASSERT_TRUE(secondStatus.has_value()) << "the second start did not end";
     EXPECT_EQ(*secondStatus, 0);
     EXPECT_EQ(Windows("TAVISCR3"), 1);

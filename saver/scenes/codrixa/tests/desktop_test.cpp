@@ -5,6 +5,7 @@
 
 #include "saver/frame/tests/saver_desktop.h"
 #include "testing/desktop_session.h"
+#include "testing/wait_until.h"
 
 #include <QColor>
 #include <QImage>
@@ -50,21 +51,40 @@ TEST(CodrixaDesktop, TheSceneFillsTheScreenAndAKeyEndsIt) {
         // A private home: no saver password of the user's applies.
         testing_support::ProgramProcess saver(CODRIXA_EXE, {"/s"},
                                               {{"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / ".config").string()}});
-        std::this_thread::sleep_for(4s);
-        const QImage shot = Screenshot();
+        // Black around the scene box (the scene box is 360x260 at (140, 110)); the background,
+        // the lit window between the figures and the wooden wall; the figures, フィッカ's orange
+        // hair at the left, ルッカ's beret at the right.
+        auto black = [](const QImage& shot) {
+            return CountNear(shot, 10, 10, 100, 400, QColor(0, 0, 0), 4) ==
+                   CountNear(shot, 10, 10, 100, 400, QColor(0, 0, 0), 255);
+        };
+        auto window = [](const QImage& shot) {
+            return CountNear(shot, 140 + 160, 110 + 72, 40, 40, QColor(0xf0, 0xd8, 0x90), 16);
+        };
+        auto wall = [](const QImage& shot) {
+            return CountNear(shot, 140 + 140, 110 + 150, 20, 60, QColor(0xa0, 0x7c, 0x58), 16) +
+                   CountNear(shot, 140 + 140, 110 + 150, 20, 60, QColor(0x94, 0x72, 0x50), 16);
+        };
+        auto hair = [](const QImage& shot) {
+            return CountNear(shot, 140 + 70, 110 + 130, 60, 50, QColor(0xff, 0x9a, 0x30), 20);
+        };
+        auto beret = [](const QImage& shot) {
+            return CountNear(shot, 140 + 230, 110 + 130, 60, 20, QColor(0xa8, 0x30, 0x48), 20);
+        };
+        QImage shot;
+        testing_support::WaitUntil(
+            [&] {
+                shot = Screenshot();
+                return !shot.isNull() && black(shot) && window(shot) > 200 && wall(shot) > 500 && hair(shot) > 150 &&
+                       beret(shot) > 100;
+            },
+            20s, 250ms);
         ASSERT_FALSE(shot.isNull());
-        // Black around the scene box (the scene box is 360x260 at (140, 110)).
-        EXPECT_EQ(CountNear(shot, 10, 10, 100, 400, QColor(0, 0, 0), 4),
-                  CountNear(shot, 10, 10, 100, 400, QColor(0, 0, 0), 255))
-            << "the saver does not cover the screen in black";
-        // The background: the lit window between the figures and the wooden wall.
-        EXPECT_GT(CountNear(shot, 140 + 160, 110 + 72, 40, 40, QColor(0xf0, 0xd8, 0x90), 16), 200);
-        EXPECT_GT(CountNear(shot, 140 + 140, 110 + 150, 20, 60, QColor(0xa0, 0x7c, 0x58), 16) +
-                      CountNear(shot, 140 + 140, 110 + 150, 20, 60, QColor(0x94, 0x72, 0x50), 16),
-                  500);
-        // The figures: フィッカ's orange hair at the left, ルッカ's beret at the right.
-        EXPECT_GT(CountNear(shot, 140 + 70, 110 + 130, 60, 50, QColor(0xff, 0x9a, 0x30), 20), 150);
-        EXPECT_GT(CountNear(shot, 140 + 230, 110 + 130, 60, 20, QColor(0xa8, 0x30, 0x48), 20), 100);
+        EXPECT_TRUE(black(shot)) << "the saver does not cover the screen in black";
+        EXPECT_GT(window(shot), 200);
+        EXPECT_GT(wall(shot), 500);
+        EXPECT_GT(hair(shot), 150);
+        EXPECT_GT(beret(shot), 100);
         saver_desktop::ExpectAKeyEndsIt(saver);
     }
     fs::remove_all(home);

@@ -46,7 +46,7 @@ TEST(KendriloDesktop, FullScreenShowsWallpaperZeroThenTheSceneRunsAndAKeyEndsIt)
     // Before the first scene: wallpaper 0 over the whole screen.
     QImage shot;
     int same = 0;
-    for (int i = 0; i < 20 && same < 990; ++i) {
+    for (int i = 0; i < 75 && same < 990; ++i) {  // up to 15 s for the start
         std::this_thread::sleep_for(200ms);
         shot = Screenshot();
         same = Matching(shot, wall0, 0, 0, 640, 480);

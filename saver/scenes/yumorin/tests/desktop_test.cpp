@@ -40,10 +40,15 @@ TEST(YumorinDesktop, FullScreenShowsTheBathWithPerunoSlidingInAndAKeyEndsIt) {
     EXPECT_EQ(CountNear(shot, 0, 120, 108, 240, QColor(0, 0, 0), 8), CountPixels(shot, 0, 120, 108, 240));
     EXPECT_EQ(CountNear(shot, 532, 120, 108, 240, QColor(0, 0, 0), 8), CountPixels(shot, 532, 120, 108, 240));
     // ペルノ's pink hair somewhere at the right of the bath once she is in.
-    std::this_thread::sleep_for(2500ms);
-    shot = Screenshot();
+    int hair = 0;
+    testing_support::WaitUntil(
+        [&] {
+            shot = Screenshot();
+            return (hair = CountNear(shot, 420, 200, 110, 80, QColor(0xf0, 0x6a, 0x9a), 40)) > 20;
+        },
+        15s, 200ms);
     shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "yumorin-s2.png").string()));
-    EXPECT_GT(CountNear(shot, 420, 200, 110, 80, QColor(0xf0, 0x6a, 0x9a), 40), 20) << "ペルノ is not in the bath";
+    EXPECT_GT(hair, 20) << "ペルノ is not in the bath";
     ExpectAKeyEndsIt(saver);
 }
 
