@@ -386,7 +386,12 @@ void Form::ApplyFrameHints() {
 
 void Form::LearnFrame(bool ask) {
     if (border_ == BorderStyle::None || !widget_ || IsHeadless()) return;
-    if (auto f = detail::x11::FrameExtents(widget_, ask)) SetFrame(f->left, f->right, f->top, f->bottom);
+    auto f = detail::x11::FrameExtents(widget_, ask);
+    if (!f) return;
+    // A window manager that lets go of a hidden window clears its frame widths; it frames the
+    // window as before when it comes back, so the frame known from then stays meanwhile.
+    if (!widget_->isVisible() && f->left == 0 && f->right == 0 && f->top == 0 && f->bottom == 0) return;
+    SetFrame(f->left, f->right, f->top, f->bottom);
 }
 
 void Form::SetFrame(int left, int right, int top, int bottom) {
@@ -511,6 +516,10 @@ void Form::Show(ShowMode mode, Form* owner) {
         // The frame that the window manager will draw, so that its corner comes at Left and Top
         // from the start.
         LearnFrame(true);
+        // A window shown again goes where it was: while it was hidden the window manager let go
+        // of it and may have left Qt's record of its place at the frame's corner (or anywhere),
+        // and the window manager maps it where that record and the size hints say.
+        PlaceWindow();
         if (!focus_ || !focus_->EffectivelyEnabled() || !focus_->EffectivelyVisible()) {
             focus_ = nullptr;
             for (Control* c : TabOrder())

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -296,6 +297,72 @@ TEST_F(ChangerDesktopTest, ADoubleClickOnTheIconOpensTheWindow) {
     EXPECT_TRUE(WaitGone(IsTrayIcon)) << "the icon stayed";
     EXPECT_TRUE(WaitGone([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 2000ms))
         << "the tray menu stayed open";
+    EXPECT_FALSE(changer.WaitExit(100ms));
+}
+
+// The window comes back where the user left it, however often it goes to the tray and is
+// opened again by a double click on the icon (the first press of which opens the tray menu).
+TEST_F(ChangerDesktopTest, TheWindowReopensWhereItWasLeft) {
+    if (!DesktopHasTray()) GTEST_SKIP() << "needs a notification area";
+    Ini("[Setting]\r\nFR=0\r\nChange=0\r\n[Index]\r\n0=4\r\n");
+    testing_support::ProgramProcess changer(exe);
+    auto main = WaitForWindow(IsMainWindow, 10s);
+    ASSERT_TRUE(main) << "the first run showed no window";
+    main = Settled(*main);
+    const unsigned long id = std::stoul(main->id);
+    auto frame = testing_support::GetFramedWindow(id);
+    ASSERT_TRUE(frame);
+    // The user drags the window by its title bar until its frame stands at (1000, 500).
+    const int targetX = 1000, targetY = 500;
+    const int grabX = frame->frame.x + 40, grabY = frame->frame.y + std::max(frame->extents[2] / 2, 4);
+    Shell("xdotool mousemove " + std::to_string(grabX) + " " + std::to_string(grabY) + " mousedown 1 sleep 0.2 mousemove " +
+          std::to_string(grabX + 20) + " " + std::to_string(grabY + 20) + " sleep 0.2 mousemove " +
+          std::to_string(targetX + 40) + " " + std::to_string(grabY + targetY - frame->frame.y) + " sleep 0.3 mouseup 1");
+    auto frameAt = [&](int x, int y, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        std::optional<testing_support::FramedWindow> f;
+        do {
+            f = testing_support::GetFramedWindow(id);
+            if (f && f->frame.x == x && f->frame.y == y) return f;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return f;
+    };
+    frame = frameAt(targetX, targetY, 5s);
+    ASSERT_TRUE(frame && frame->frame.x == targetX && frame->frame.y == targetY)
+        << "the drag left the frame at " << (frame ? frame->frame.x : -1) << "," << (frame ? frame->frame.y : -1);
+
+    constexpr int kRounds = 20;
+    int wrong = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // Its close box, at the right end of the title bar.
+        ClickAt(frame->frame.x + frame->frame.width - frame->extents[1] - 8, frame->frame.y + frame->extents[2] / 2);
+        if (!WaitGone(IsMainWindow))
+            Screenshot().save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/murivex_reopen.png"));
+        ASSERT_TRUE(WaitGone(IsMainWindow, 100ms)) << "round " << round << ": the window stayed";
+        auto icon = WaitForWindow(IsTrayIcon, 10s);
+        ASSERT_TRUE(icon) << "round " << round << ": no tray icon";
+        icon = Settled(*icon);
+        const int cx = icon->g.x + icon->g.width / 2, cy = icon->g.y + icon->g.height / 2;
+        Shell("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " sleep 0.2 click --repeat 2 --delay 120 1");
+        const auto shown = WaitForWindow(IsMainWindow, 10s);
+        ASSERT_TRUE(shown) << "round " << round << ": a double click on the icon showed no window";
+        ASSERT_EQ(shown->id, main->id);
+        frame = frameAt(targetX, targetY, 3s);
+        if (!frame || frame->frame.x != targetX || frame->frame.y != targetY) {
+            ++wrong;
+            ADD_FAILURE() << "round " << round << ": the frame came back at " << (frame ? frame->frame.x : -1) << ","
+                          << (frame ? frame->frame.y : -1);
+            // Put it back for the next round.
+            Shell("xdotool windowmove " + main->id + " " + std::to_string(targetX + frame->extents[0]) + " " +
+                  std::to_string(targetY + frame->extents[2]));
+            frame = frameAt(targetX, targetY, 3s);
+        }
+        // The tray menu that the first press opened is closed again.
+        EXPECT_TRUE(WaitGone([](const WindowGeometry& g) { return g.height > 100 && g.width < 400; }, 2000ms))
+            << "round " << round << ": the tray menu stayed open";
+    }
+    std::printf("the window came back elsewhere in %d of %d double clicks\n", wrong, kRounds);
     EXPECT_FALSE(changer.WaitExit(100ms));
 }
 
