@@ -239,7 +239,7 @@ TEST_F(CalendarDesktopTest, PressesQueuedWhileSpeakingLeaveTheWindowManagerFree)
     const std::pair<int, int> kAt{450, 325};
     const fs::path voices = fs::path(SUITE_BINARY_DIR) / "suite/diarvo/wav";
     ASSERT_TRUE(fs::exists(voices / "0846.wav")) << "the voices are built with the suite";
-    fs::copy(voices, suite / "diarvo" / "wav", fs::copy_options::overwrite_existing);
+    fs::copy(voices, suite / "diarvo" / "wav", fs::copy_options::overwrite_existing | fs::copy_options::recursive);
     Place(kAt.first, kAt.second);
     testing_support::ProgramProcess calendar(exe);
     const std::string id = testing_support::FindWindowByClass("^diarvo$");
