@@ -22,6 +22,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/saver/saver.h"
 #include "platform/store/settings.h"
+#include "saver/frame/tests/saver_desktop.h"
 #include "saver/frame/tests/test_scene.h"
 #include "testing/wait_until.h"
 
@@ -85,13 +86,9 @@ protected:
         return found;
     }
     // The saver's password box and its message on the screen: their window ids, one a line.
-    static std::string Boxes() {
+    std::string Boxes() {
         std::string out;
-        if (FILE* p = ::popen("xdotool search --onlyvisible --name '^スクリーン セーバー$' 2>/dev/null", "r")) {
-            char buf[256];
-            while (std::fgets(buf, sizeof buf, p)) out += buf;
-            ::pclose(p);
-        }
+        for (xcb_window_t w : saver_desktop::ViewableWindowsNamed(c, "スクリーン セーバー")) out += std::to_string(w) + "\n";
         return out;
     }
     // Waits until the window manager has framed the settings box and it stands centred on the

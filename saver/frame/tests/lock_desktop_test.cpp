@@ -253,45 +253,12 @@ public:
     Screen() {
         c_ = xcb_connect(nullptr, nullptr);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        netWmName_ = Atom(c_, "_NET_WM_NAME");
-        utf8_ = Atom(c_, "UTF8_STRING");
     }
     ~Screen() { xcb_disconnect(c_); }
 
     // The viewable windows with this title (the whole tree: framed or not).
     std::vector<xcb_window_t> Viewable(const std::string& title) {
-        std::vector<xcb_window_t> found;
-        std::vector<xcb_window_t> level{root_};
-        while (!level.empty()) {
-            std::vector<xcb_query_tree_cookie_t> trees;
-            for (xcb_window_t w : level) trees.push_back(xcb_query_tree(c_, w));
-            std::vector<xcb_window_t> next;
-            for (auto ck : trees) {
-                Reply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(c_, ck, nullptr), &std::free);
-                if (!r) continue;
-                auto* kids = xcb_query_tree_children(r.get());
-                next.insert(next.end(), kids, kids + xcb_query_tree_children_length(r.get()));
-            }
-            std::vector<xcb_get_window_attributes_cookie_t> attrs;
-            std::vector<xcb_get_property_cookie_t> names;
-            for (xcb_window_t w : next) {
-                attrs.push_back(xcb_get_window_attributes(c_, w));
-                names.push_back(xcb_get_property(c_, 0, w, netWmName_, utf8_, 0, 64));
-            }
-            level.clear();
-            for (std::size_t i = 0; i < next.size(); ++i) {
-                Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, attrs[i], nullptr),
-                                                           &std::free);
-                Reply<xcb_get_property_reply_t> n(xcb_get_property_reply(c_, names[i], nullptr), &std::free);
-                if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-                level.push_back(next[i]);
-                if (n && n->format == 8 &&
-                    std::string(static_cast<const char*>(xcb_get_property_value(n.get())),
-                                std::size_t(xcb_get_property_value_length(n.get()))) == title)
-                    found.push_back(next[i]);
-            }
-        }
-        return found;
+        return saver_desktop::ViewableWindowsNamed(c_, title);
     }
     std::vector<xcb_window_t> Boxes() { return Viewable(kCaption); }
 
@@ -317,7 +284,6 @@ public:
 private:
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
-    xcb_atom_t netWmName_ = 0, utf8_ = 0;
 };
 
 void Xdotool(const std::string& command) { EXPECT_EQ(std::system(command.c_str()), 0) << command; }

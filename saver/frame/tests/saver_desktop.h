@@ -16,12 +16,62 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
+#include <memory>
+#include <cstring>
 #include <thread>
 
 #include "testing/desktop_session.h"
 #include "testing/wait_until.h"
 
 namespace saver_desktop {
+
+// The viewable windows with this title (_NET_WM_NAME), anywhere in the window tree: framed
+// windows, windows outside the window manager and child windows alike (the saver's password box
+// and message are windows inside the saver window).
+inline std::vector<xcb_window_t> ViewableWindowsNamed(xcb_connection_t* c, const std::string& title) {
+    auto atom = [c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
+        return r ? r->atom : xcb_atom_t(XCB_NONE);
+    };
+    const xcb_atom_t netWmName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    std::vector<xcb_window_t> found;
+    std::vector<xcb_window_t> level{xcb_setup_roots_iterator(xcb_get_setup(c)).data->root};
+    while (!level.empty()) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (xcb_window_t w : level) trees.push_back(xcb_query_tree(c, w));
+        std::vector<xcb_window_t> next;
+        for (auto ck : trees) {
+            std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(xcb_query_tree_reply(c, ck, nullptr),
+                                                                            &std::free);
+            if (!r) continue;
+            auto* kids = xcb_query_tree_children(r.get());
+            next.insert(next.end(), kids, kids + xcb_query_tree_children_length(r.get()));
+        }
+        std::vector<xcb_get_window_attributes_cookie_t> attrs;
+        std::vector<xcb_get_property_cookie_t> names;
+        for (xcb_window_t w : next) {
+            attrs.push_back(xcb_get_window_attributes(c, w));
+            names.push_back(xcb_get_property(c, 0, w, netWmName, utf8, 0, 64));
+        }
+        level.clear();
+        for (std::size_t i = 0; i < next.size(); ++i) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+                xcb_get_window_attributes_reply(c, attrs[i], nullptr), &std::free);
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> n(
+                xcb_get_property_reply(c, names[i], nullptr), &std::free);
+            if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            level.push_back(next[i]);
+            if (n && n->format == 8 &&
+                std::string(static_cast<const char*>(xcb_get_property_value(n.get())),
+                            std::size_t(xcb_get_property_value_length(n.get()))) == title)
+                found.push_back(next[i]);
+        }
+    }
+    return found;
+}
 
 inline bool Near(QRgb a, const QColor& b, int tolerance) {
     return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
