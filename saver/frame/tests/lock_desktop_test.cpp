@@ -523,7 +523,9 @@ void RequestClose(xcb_window_t window, bool throughTheWindowManager) {
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, wire);
     else
         xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, wire);
-    xcb_flush(c);
+    // A round trip before leaving: a loaded server may drop the requests of a client that has
+    // already gone when it comes to them.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
 }
 
