@@ -38,6 +38,21 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+// Whether the window manager says it answers this EWMH request (_NET_SUPPORTED).
+bool WindowManagerOffers(xcb_connection_t* c, xcb_atom_t atom) {
+    bool offered = false;
+    auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int n = xcb_get_property_value_length(reply) / 4;
+            offered = std::find(atoms, atoms + n, atom) != atoms + n;
+        }
+        std::free(reply);
+    }
+    return offered;
+}
+
 }  // namespace
 
 bool Available() { return Connection() != nullptr; }
@@ -105,19 +120,7 @@ std::optional<Extents> FrameExtents(QWidget* w, bool ask) {
     if (!ask) return std::nullopt;
     // Only a window manager that says it answers is asked (EWMH _NET_REQUEST_FRAME_EXTENTS).
     const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    bool supported = false;
-    {
-        auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
-        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
-            if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-                const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-                const int n = xcb_get_property_value_length(reply) / 4;
-                supported = std::find(atoms, atoms + n, request) != atoms + n;
-            }
-            std::free(reply);
-        }
-    }
-    if (!supported) return std::nullopt;
+    if (!WindowManagerOffers(c, request)) return std::nullopt;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -214,20 +217,6 @@ bool QueryPointer(int& x, int& y, bool& leftDown) {
 }
 
 namespace {
-
-bool WindowManagerOffers(xcb_connection_t* c, xcb_atom_t atom) {
-    bool offered = false;
-    auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
-    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
-        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            const int n = xcb_get_property_value_length(reply) / 4;
-            offered = std::find(atoms, atoms + n, atom) != atoms + n;
-        }
-        std::free(reply);
-    }
-    return offered;
-}
 
 // The EWMH directions of _NET_WM_MOVERESIZE that we use.
 enum : std::uint32_t { kMoveResizeMove = 8, kMoveResizeCancel = 11 };
