@@ -12,7 +12,14 @@ namespace mirevane {
 
 Form1::Form1() : Form(Form1Def()) {
     ActiveWindowTimer.Timer = [] { FollowActiveWindow(); };
-    Timer1.Timer = [] { RunIdleBehaviour(CurrentMascot); };
+    // No idle behaviour starts while the user holds the figure: it would run inside the drag,
+    // and the drag could end only when the whole behaviour had (seconds later, minutes on a
+    // busy machine), with the figure left where it was dropped all that time. The timer stays
+    // on, so the behaviour starts at its first tick after the release.
+    Timer1.Timer = [this] {
+        if (dragging_) return;
+        RunIdleBehaviour(CurrentMascot);
+    };
     picRgnBuffer.MouseDown = [this](const platform::MouseEvent& e) { picRgnBuffer_MouseDown(e); };
 }
 
