@@ -137,6 +137,31 @@ protected:
             return g.x == place.first && g.y == place.second;
         }, limit);
     }
+    // The popup menu is on the screen: a window of the program's beside the figure's.
+    bool MenuOpen() {
+        std::istringstream ids(Shell("xdotool search --onlyvisible --class '^mirevane$' 2>/dev/null"));
+        for (std::string w; ids >> w;) {
+            if (w == id) continue;
+            const Geometry g = WindowGeometry(w);
+            if (g.x >= 0 && g.y >= 0 && g.w > 0) return true;
+        }
+        return false;
+    }
+    // A right click on the figure and, once the menu is open, `keys`. The figure may still be
+    // on its way when the press comes, or the menu may come late on a loaded machine and miss
+    // the keys: then the menu (if any) is closed, and the user tries again, as the test does
+    // until `done`.
+    bool ChooseFromMenu(const std::string& keys, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const Geometry g = Mascot();
+            Shell("xdotool mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + 57) + " click 3");
+            if (WaitFor([&] { return MenuOpen(); }, 10000ms)) Shell("xdotool key " + keys);
+            if (WaitFor(done, 3000ms)) return true;
+            Shell("xdotool key Escape");
+            WaitFor([&] { return !MenuOpen(); }, 3000ms);
+        }
+        return false;
+    }
     // The taskbar's right end, 60 above its top: the taskbar lies below the work area.
     std::pair<int, int> TaskbarPlace() {
         std::istringstream in(Shell("xprop -root _NET_WORKAREA | sed 's/.*= //; s/,/ /g'"));
@@ -262,22 +287,12 @@ TEST_F(MascotDesktopTest, MenuChangesTheSetWithoutTakingTheFocus) {
     const auto place = PlaceOn(a);
     ASSERT_TRUE(SitsAt(place));
     // The third entry: ザビナ, 120 wide. The window hides and comes back without the focus.
-    Shell("xdotool mousemove " + std::to_string(place.first + 30) + " " + std::to_string(place.second + 57) +
-          " click 3 sleep 0.5 key Down Down Down Return");
-    EXPECT_TRUE(WaitFor([&] { return Mascot().w == 120; }, 3000ms)) << Mascot().w;
+    EXPECT_TRUE(ChooseFromMenu("Down Down Down Return", [&] { return Mascot().w == 120; })) << Mascot().w;
     EXPECT_TRUE(SitsAt(place));
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == a; }, 2500ms));
-    // Quit from the menu: the program ends. The figure may still be on its way when the press
-    // comes, or the menu slow to open under load: then the press found no menu, or the keys
-    // came before it, and the menu (if any) is closed and the quit asked again.
+    // Quit from the menu: the program ends.
     std::optional<int> exit;
-    for (int attempt = 0; attempt < 3 && !exit; ++attempt) {
-        const Geometry g = Mascot();
-        Shell("xdotool mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + 57) +
-              " click 3 sleep 1 key Up Return");
-        exit = mascot->WaitExit(3000ms);
-        if (!exit) Shell("xdotool key Escape");
-    }
+    EXPECT_TRUE(ChooseFromMenu("Up Return", [&] { return (exit = mascot->WaitExit(0ms)).has_value(); }));
     EXPECT_EQ(exit, 0);
 }
 

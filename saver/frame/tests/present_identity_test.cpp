@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -110,19 +112,24 @@ protected:
         return seen;
     }
 
-    // Screenshots of the real saver from 2 s on; each read back, found in the story and
-    // compared with the full-frame scaling of what it shows.
-    void ExpectScreensAreTheStoryScaledWhole(const std::string& exe, const std::set<std::uint64_t>& story) {
+    // Screenshots of the real saver from 2 s on; each read back, compared with the full-frame
+    // scaling of what it shows and found in the story. The story is run afterwards for as long
+    // as the saver had run by the last look (and a second more): on a loaded machine the looks
+    // take seconds each, and the saver, whose ticks come late there, is never further on.
+    // `minimum`: how many pictures the story has at least.
+    void ExpectScreensAreTheStoryScaledWhole(const std::string& exe, std::size_t minimum) {
         saver_desktop::PrivateHome home;
         auto env = home.Env();
         env["QT_QPA_PLATFORM"] = "xcb";
+        const auto started = std::chrono::steady_clock::now();
         testing_support::ProgramProcess saver(exe, {"/s"}, env);
         // From its window on (a loaded machine may take seconds to show it), 2 s into the story.
         ASSERT_FALSE(testing_support::FindWindowByClass("^" + std::filesystem::path(exe).filename().string() + "$", 20s).empty())
             << "the saver's window did not appear";
         std::this_thread::sleep_for(2s);
-        int found = 0, shots = 0, changedPictures = 0;
+        int shots = 0, changedPictures = 0;
         std::uint64_t last = 0;
+        std::vector<std::pair<std::uint64_t, Picture>> looks;
         // Five screenshots 400 ms apart; more (up to twelve) while the screen has not changed yet,
         // as a slow machine may catch one long still of the story in five.
         for (int i = 0; i < 12 && (i < 5 || changedPictures < 2); ++i, std::this_thread::sleep_for(400ms)) {
@@ -141,16 +148,27 @@ protected:
             ++shots;
             EXPECT_TRUE(whole == FromShot(shot)) << "screenshot " << i << " is not a picture scaled whole";
             const std::uint64_t f = Fingerprint(logical);
-            if (story.contains(f))
-                ++found;
-            else  // kept for a look
-                shot.save(QString::fromStdString(
-                    (std::filesystem::temp_directory_path() / ("present-identity-" + std::to_string(i) + ".png")).string()));
+            looks.emplace_back(f, std::move(logical));
             if (f != last) ++changedPictures;
             last = f;
         }
+        const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        const std::set<std::uint64_t> story = StoryPictures(std::max<std::int64_t>(6000, ran.count() + 1000));
+        ASSERT_GE(story.size(), minimum);
+        int found = 0;
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            if (story.contains(looks[i].first)) {
+                ++found;
+                continue;
+            }
+            const Picture& p = looks[i].second;  // kept for a look
+            QImage(reinterpret_cast<const uchar*>(p.Pixels().data()), p.Width(), p.Height(), QImage::Format_RGB32)
+                .save(QString::fromStdString(
+                    (std::filesystem::temp_directory_path() / ("present-identity-" + std::to_string(i) + ".png")).string()));
+        }
         // A screenshot may fall between the pieces of one present; the others show the story.
-        EXPECT_GE(found, shots - 1) << "the screen shows pictures the story never had";
+        EXPECT_GE(found, shots - 1) << "the screen shows pictures the story never had (" << ran.count()
+                                    << " ms after the start)";
         EXPECT_GE(changedPictures, 2) << "the screen did not change while looked at";
     }
 };
@@ -158,16 +176,12 @@ protected:
 TEST_F(PresentIdentity, CodrixaTypingAtThisScreenSize) {
     ASSERT_TRUE(kOffscreen);
     Use({codrixa::InstallPictures, codrixa::MakeProfile, codrixa::NewBufferForTests});
-    const auto story = StoryPictures(6000);
-    ASSERT_GE(story.size(), 3u);
-    ExpectScreensAreTheStoryScaledWhole(CODRIXA_EXE, story);
+    ExpectScreensAreTheStoryScaledWhole(CODRIXA_EXE, 3);
 }
 
 TEST_F(PresentIdentity, YumorinSlidingInAtThisScreenSize) {
     Use({yumorin::InstallPictures, yumorin::MakeProfile, yumorin::NewBufferForTests});
-    const auto story = StoryPictures(6000);
-    ASSERT_GE(story.size(), 50u);
-    ExpectScreensAreTheStoryScaledWhole(YUMORIN_EXE, story);
+    ExpectScreensAreTheStoryScaledWhole(YUMORIN_EXE, 50);
 }
 
 }  // namespace
