@@ -164,7 +164,25 @@ TEST_F(ClockDesktopTest, SavesThePlaceTheWindowReallyHas) {
         ClockProcess clock(exe);
         std::string id = FindWindow();
         ASSERT_FALSE(id.empty());
-        ASSERT_TRUE(testing_support::MoveFrameUntold(std::stoul(id), 310, 220));
+        WaitPlaced(id, 100, 80);
+        // The program may still be placing its window when the test first sees it (the frame's
+        // extents come after the map, and the place is kept inside them): the frame is moved
+        // until it stays where it was moved, over two looks 300 ms apart.
+        auto stays = [&] {
+            return WaitUntil(
+                [&, seen = 0]() mutable {
+                    const testing_support::WindowGeometry g = GetWindowGeometry(id);
+                    seen = g.x == 310 && g.y == 220 ? seen + 1 : 0;
+                    return seen >= 2;
+                },
+                3s, 300ms);
+        };
+        bool moved = false;
+        for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+            ASSERT_TRUE(testing_support::MoveFrameUntold(std::stoul(id), 310, 220));
+            moved = stays();
+        }
+        ASSERT_TRUE(moved) << "the frame did not stay where it was moved";
         clock.Signal(SIGTERM);
         EXPECT_EQ(clock.WaitExit(5s), 0);
     }
