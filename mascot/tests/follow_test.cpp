@@ -176,41 +176,25 @@ TEST_F(MascotTest, DragIsLeftAloneUntilReleasedThenSnapsBack) {
     fake::SetForeground(editor);
     program->form.Timer1.SetEnabled(false);
     h.Advance(200);
-    h.Do([&] { EXPECT_EQ(MascotWindow().Top(), 140); });
-    h.MouseDown(program->form.picRgnBuffer, platform::kLeftButton, 30, 30).DragBy(200, 100).Advance(1000);
-    h.Do([&] {
-        EXPECT_TRUE(MascotWindow().Dragging());
-        EXPECT_EQ(MascotWindow().Left(), 300);  // following leaves it where the user holds it
-    });
-    h.ReleaseDrag();
-    h.Do([&] { EXPECT_EQ(MascotWindow().Left(), 300); }).Advance(200);
+    // Between two behaviours: the timer is on, and the press comes before its next tick. No
+    // behaviour starts while the figure is held (it would hold the drag until its end).
     h.Do([&] {
         EXPECT_EQ(MascotWindow().Left(), 100);
         EXPECT_EQ(MascotWindow().Top(), 140);
-    });
-    ASSERT_EQ(h.Run(), Harness::Result::Finished) << h.Problem();
-}
-
-TEST_F(MascotTest, AHeldDragStartsNoIdleBehaviourAndEndsAtTheRelease) {
-    Start();
-    const platform::WindowHandle editor = fake::AddWindow("editor", {100, 200, 500, 600});
-    fake::SetForeground(editor);
-    program->form.Timer1.SetEnabled(false);
-    h.Advance(200);
-    // Between two behaviours: the timer is on, and the press comes before its next tick.
-    h.Do([&] {
-        EXPECT_EQ(MascotWindow().Left(), 100);
         program->form.Timer1.SetEnabled(true);
         Record();
     });
     h.MouseDown(program->form.picRgnBuffer, platform::kLeftButton, 30, 30).DragBy(200, 100).Advance(1000);
     h.Do([&] {
         EXPECT_TRUE(MascotWindow().Dragging());
-        EXPECT_EQ(MascotWindow().Left(), 300);
+        EXPECT_EQ(MascotWindow().Left(), 300);  // following leaves it where the user holds it
         EXPECT_TRUE(Frames().empty()) << Frames().front();
     });
     h.ReleaseDrag();
-    h.Do([&] { EXPECT_FALSE(MascotWindow().Dragging()); }).Advance(200);
+    h.Do([&] {
+        EXPECT_FALSE(MascotWindow().Dragging());
+        EXPECT_EQ(MascotWindow().Left(), 300);
+    }).Advance(200);
     h.Do([&] {
         EXPECT_EQ(MascotWindow().Left(), 100);
         EXPECT_EQ(MascotWindow().Top(), 140);

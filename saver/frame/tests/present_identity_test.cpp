@@ -127,7 +127,7 @@ protected:
         ASSERT_FALSE(testing_support::FindWindowByClass("^" + std::filesystem::path(exe).filename().string() + "$", 20s).empty())
             << "the saver's window did not appear";
         std::this_thread::sleep_for(2s);
-        int shots = 0, changedPictures = 0;
+        int changedPictures = 0;
         std::uint64_t last = 0;
         std::vector<std::pair<std::uint64_t, Picture>> looks;
         // Five screenshots 400 ms apart; more (up to twelve) while the screen has not changed yet,
@@ -145,7 +145,6 @@ protected:
                 }
             Picture whole(shot.width(), shot.height());
             saver::PresentScaled(logical, whole);
-            ++shots;
             EXPECT_TRUE(whole == FromShot(shot)) << "screenshot " << i << " is not a picture scaled whole";
             const std::uint64_t f = Fingerprint(logical);
             looks.emplace_back(f, std::move(logical));
@@ -167,7 +166,7 @@ protected:
                     (std::filesystem::temp_directory_path() / ("present-identity-" + std::to_string(i) + ".png")).string()));
         }
         // A screenshot may fall between the pieces of one present; the others show the story.
-        EXPECT_GE(found, shots - 1) << "the screen shows pictures the story never had (" << ran.count()
+        EXPECT_GE(found, int(looks.size()) - 1) << "the screen shows pictures the story never had (" << ran.count()
                                     << " ms after the start)";
         EXPECT_GE(changedPictures, 2) << "the screen did not change while looked at";
     }
