@@ -29,10 +29,46 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
+namespace {
+// The root window in one GetImage request: no present of a program falls between two parts of
+// it, and a look costs a few milliseconds rather than a process start, so that looks stay close
+// together on a loaded machine. Null unless the screen keeps 24-bit colour in 32-bit pixels of
+// this machine's byte order.
+QImage RootInOneRequest() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QImage out;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+        const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+        bool fourBytes = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+            if (f.data->depth == screen->root_depth) fourBytes = f.data->bits_per_pixel == 32;
+        const std::uint16_t one = 1;
+        const bool littleEndianHost = *reinterpret_cast<const std::uint8_t*>(&one) == 1;
+        if (screen->root_depth == 24 && fourBytes &&
+            (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndianHost) {
+            xcb_get_image_reply_t* r = xcb_get_image_reply(
+                c,
+                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, std::uint16_t(w), std::uint16_t(h),
+                              ~0u),
+                nullptr);
+            if (r && xcb_get_image_data_length(r) >= w * h * 4)
+                out = QImage(xcb_get_image_data(r), w, h, w * 4, QImage::Format_RGB32).copy();
+            std::free(r);
+        }
+    }
+    xcb_disconnect(c);
+    return out;
+}
+}  // namespace
+
 QImage Screenshot() {
+    QImage image = RootInOneRequest();
+    if (!image.isNull()) return image;
     const std::string file = fs::temp_directory_path() / ("suite-shot-" + std::to_string(getpid()) + ".png");
     Shell("import -window root " + file);
-    QImage image(QString::fromStdString(file));
+    image = QImage(QString::fromStdString(file));
     fs::remove(file);
     return image.convertToFormat(QImage::Format_RGB32);
 }

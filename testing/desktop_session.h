@@ -17,7 +17,7 @@ namespace testing_support {
 // Runs a shell command and returns what it printed.
 std::string Shell(const std::string& command);
 
-// The whole screen, as 32-bit pixels.
+// The whole screen, as 32-bit pixels, read in one request where the screen allows it.
 QImage Screenshot();
 
 // A program of the suite, started in its own folder with the given arguments and extra

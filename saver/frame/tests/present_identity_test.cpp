@@ -21,7 +21,6 @@
 #include <vector>
 
 #include <QImage>
-#include <xcb/xcb.h>
 
 #include "platform/saver/saver.h"
 #include "saver/frame/tests/saver_desktop.h"
@@ -46,24 +45,6 @@ std::uint64_t Fingerprint(const Picture& p) {
         h *= 1099511628211ull;
     }
     return h;
-}
-
-// The whole screen in one request, so that no present falls between its parts.
-QImage ScreenInOneRequest() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    QImage out;
-    if (!xcb_connection_has_error(c)) {
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const int w = screen->width_in_pixels, h = screen->height_in_pixels;
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, std::uint16_t(w), std::uint16_t(h), ~0u),
-            nullptr);
-        if (r && xcb_get_image_data_length(r) >= w * h * 4)
-            out = QImage(xcb_get_image_data(r), w, h, w * 4, QImage::Format_RGB32).copy();
-        std::free(r);
-    }
-    xcb_disconnect(c);
-    return out;
 }
 
 Picture FromShot(const QImage& shot) {
@@ -133,7 +114,7 @@ protected:
         // Five screenshots 400 ms apart; more (up to twelve) while the screen has not changed yet,
         // as a slow machine may catch one long still of the story in five.
         for (int i = 0; i < 12 && (i < 5 || changedPictures < 2); ++i, std::this_thread::sleep_for(400ms)) {
-            const QImage shot = ScreenInOneRequest();
+            const QImage shot = testing_support::Screenshot();
             ASSERT_FALSE(shot.isNull());
             const PixelMap map = MapOf(shot.width(), shot.height());
             Picture logical(640, 480);

@@ -53,15 +53,17 @@ TEST(KendriloDesktop, FullScreenShowsWallpaperZeroThenTheSceneRunsAndAKeyEndsIt)
     }
     Keep(shot, "kendrilo-s-wallpaper.png");
     EXPECT_GE(same, 990) << "wallpaper 0 does not fill the screen";
-    // The scene: she walks in over wallpaper 0 (the lower right differs where she stands), then
-    // after the cut the top left shows wallpaper 1 while the lower right still shows wallpaper 0.
+    // The scene: she walks in from the right over wallpaper 0 (about 2 s with her swing, while
+    // she is in the right half of the band she stands in, rows 320-440, and the top is still
+    // wallpaper 0; she says her words and is cut left of it); then after the cut the top left
+    // shows wallpaper 1 while the lower right still shows wallpaper 0.
     bool walking = false, cut = false;
     const auto deadline = std::chrono::steady_clock::now() + 25s;
     while (std::chrono::steady_clock::now() < deadline && !cut) {
-        std::this_thread::sleep_for(150ms);
+        std::this_thread::sleep_for(100ms);
         shot = Screenshot();
-        const int figure = Matching(shot, wall0, 352, 320, 180, 120);
-        if (!walking && figure < 900 && Matching(shot, wall0, 0, 0, 640, 300) > 990) {
+        const int band = Matching(shot, wall0, 320, 320, 320, 120);
+        if (!walking && band < 985 && Matching(shot, wall0, 0, 0, 640, 300) > 990) {
             walking = true;
             Keep(shot, "kendrilo-s-walk.png");
         }
@@ -70,7 +72,7 @@ TEST(KendriloDesktop, FullScreenShowsWallpaperZeroThenTheSceneRunsAndAKeyEndsIt)
             Keep(shot, "kendrilo-s-cut.png");
         }
     }
-    EXPECT_TRUE(walking) << "she did not walk in over wallpaper 0";
+    EXPECT_TRUE(walking) << "she was not seen walking in over wallpaper 0";
     EXPECT_TRUE(cut) << "the cut did not show wallpaper 1 at the top left";
     // The fall: wallpaper 1 fills the screen.
     same = 0;
