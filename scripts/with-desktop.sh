@@ -5,6 +5,7 @@
 #   SUITE_DESKTOP_WM=icewm     icewm with its own taskbar in place of openbox
 #   SUITE_DESKTOP_TASKBAR=1    also start tint2 (taskbar and notification area; openbox only)
 #   SUITE_DESKTOP_SCREEN=WxH   another screen size (default 1024x768)
+#   SUITE_DESKTOP_WM_WAIT=S    how long the window manager may take to start (default 90 s)
 #
 # Xvfb takes a free display number of its own choice. The command sees DISPLAY; both servers
 # are stopped afterwards and the command's exit status is returned.
@@ -75,6 +76,32 @@ if [ "${SUITE_DESKTOP_NO_WM:-0}" != 1 ]; then
     fi
     sleep 0.05
   done
+  # The check window is set early in a window manager's start; on a loaded machine its start
+  # can go on for seconds after it, and openbox drops a map request that comes in that time (the
+  # window is never shown). So a window of our own is mapped, again every 2 s while none has been
+  # framed (its parent is no longer the root), and the command starts once one has been framed
+  # and has gone again.
+  limit=${SUITE_DESKTOP_WM_WAIT:-90}
+  end=$((SECONDS + limit)); framed=0
+  while [ $framed != 1 ] && [ $SECONDS -lt $end ]; do
+    xmessage -title suite-wm-probe -geometry +0+0 . >/dev/null 2>&1 &
+    probe=$!
+    try=$((SECONDS + 2))
+    while [ $SECONDS -le $try ]; do
+      if xwininfo -children -name suite-wm-probe 2>/dev/null | grep "Parent window id" | grep -qv "(the root window)"; then
+        framed=1; break
+      fi
+      sleep 0.05
+    done
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    while [ $SECONDS -lt $end ] && xwininfo -name suite-wm-probe >/dev/null 2>&1; do sleep 0.05; done
+  done
+  if [ $framed != 1 ]; then
+    echo "with-desktop: the window manager ($wm) framed no window within $limit s" >&2
+    cat "$dir/wm.log" >&2
+    exit 1
+  fi
 fi
 if [ "${SUITE_DESKTOP_TASKBAR:-0}" = 1 ] && [ "$wm" = openbox ]; then
   tint2 >"$dir/tint2.log" 2>&1 &
