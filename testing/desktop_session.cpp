@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QSysInfo>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +46,9 @@ QImage RootInOneRequest() {
         bool fourBytes = false;
         for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
             if (f.data->depth == screen->root_depth) fourBytes = f.data->bits_per_pixel == 32;
-        const std::uint16_t one = 1;
-        const bool littleEndianHost = *reinterpret_cast<const std::uint8_t*>(&one) == 1;
-        if (screen->root_depth == 24 && fourBytes &&
-            (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndianHost) {
+        const bool hostOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
+                               (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+        if (screen->root_depth == 24 && fourBytes && hostOrder) {
             xcb_get_image_reply_t* r = xcb_get_image_reply(
                 c,
                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, std::uint16_t(w), std::uint16_t(h),
